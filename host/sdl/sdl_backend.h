@@ -1,0 +1,24 @@
+// The live backend: the screen on a real display through SDL2.
+//
+// Contract: host/main.cpp calls make_sdl_backend when the run is not headless. Only
+// host/sdl includes SDL.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace host {
+
+struct SdlOptions {
+  bool window = false;                    // --window: a window instead of full screen
+  std::optional<win::ScreenSize> screen;  // --screen: a virtual screen shown scaled up
+  std::string desktop_file;               // --desktop: the initial screen image (PNG)
+};
+
+// Opens the display. On failure returns nullptr and says why in `error`.
+std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,108 @@
+// The narrow interface between the platform and the host that shows it.
+//
+// Contract: the host implements Backend (headless: virtual clock, scripted input, no
+// display; live: SDL2). The platform calls it from its one thread only, from inside
+// GetMessage and the cursor services; the backend never calls into the platform or the
+// program. The platform never includes SDL or any host header; the host never reaches
+// into platform internals except through platform/platform.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace win {
+
+struct ScreenSize {
+  int width = 640;
+  int height = 480;
+};
+
+// A view of the screen framebuffer: 32-bit 0x00RRGGBB pixels, row after row.
+struct PixelView {
+  const std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // pixels from one row to the next
+};
+
+// A rectangle of screen pixels, right and bottom exclusive.
+struct PixelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+enum class KeyModifier : std::uint8_t { none = 0, shift = 1, ctrl = 2, alt = 4 };
+constexpr KeyModifier operator|(KeyModifier a, KeyModifier b) {
+  return KeyModifier(std::uint8_t(a) | std::uint8_t(b));
+}
+constexpr bool has(KeyModifier set, KeyModifier m) {
+  return (std::uint8_t(set) & std::uint8_t(m)) != 0;
+}
+
+enum class MouseButton : std::uint8_t { left, right, middle };
+
+// One event of the user's input, as the host saw it.
+struct InputEvent {
+  // close_request: the window manager asked to close the window; the platform turns it
+  // into WM_SYSCOMMAND SC_CLOSE for the active window.
+  enum class Kind : std::uint8_t {
+    key_down,
+    key_up,
+    mouse_move,
+    button_down,
+    button_up,
+    close_request
+  };
+  Kind kind = Kind::mouse_move;
+  std::uint16_t virtual_key = 0;  // key events: the Windows virtual-key code
+  std::uint8_t character = 0;     // key_down: the Windows-1252 character it types, or 0
+  KeyModifier modifiers = KeyModifier::none;  // key and button events
+  MouseButton button = MouseButton::left;     // button events
+  int x = 0, y = 0;  // mouse events: screen pixels (moves are clamped by the platform)
+};
+
+// The cursor overlay that the host draws over the screen; never part of the framebuffer.
+struct CursorState {
+  bool visible = false;  // show count >= 0 and a shape is set
+  int x = 0, y = 0;      // hot spot, screen pixels
+  std::uint16_t shape = 0;  // the HCURSOR value; 0 when none
+};
+
+enum class WaitOutcome { event, deadline, never };
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual ScreenSize screen_size() const = 0;
+  // Fills the initial screen image (the desktop) into pixels of screen_size().
+  virtual void initial_screen(std::span<std::uint32_t> pixels) = 0;
+
+  // Milliseconds since the run started; monotonic. Headless: the virtual clock.
+  virtual std::uint32_t now_ms() = 0;
+  // Calendar time, seconds since 1970.
+  virtual std::int64_t calendar_seconds() = 0;
+
+  // Waits for the next input event, until the absolute time deadline_ms when given.
+  // event: `out` holds it (headless: the clock moved to its time). deadline: nothing came
+  // before it (headless: the clock now reads deadline_ms). never: nothing can come any
+  // more and there is no deadline, so waiting would never end.
+  // Input due at the deadline itself comes before it.
+  virtual WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
+                                 InputEvent& out) = 0;
+
+  // Shows what changed on the screen; `damage` lists the changed rectangles. Called
+  // once before each wait, and only when something changed.
+  virtual void present(const PixelView& screen, std::span<const PixelRect> damage) = 0;
+
+  // The cursor moved, appeared, vanished or changed its shape.
+  virtual void cursor_changed(const CursorState& cursor) = 0;
+  // SetCursorPos moved the cursor: a live host moves the real pointer.
+  virtual void warp_cursor(int x, int y) = 0;
+
+  // True once the host wants the run to end (tick limit reached, SIGTERM). GetMessage
+  // asks before it waits and before it returns a message.
+  virtual bool stop_requested() = 0;
+};
+
+}  // namespace win

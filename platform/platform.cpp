@@ -1,0 +1,66 @@
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+
+namespace win {
+
+namespace {
+Platform* current_platform = nullptr;
+}
+
+Platform::Platform(Backend& backend, PlatformOptions options) : backend_(backend) {
+  if (current_platform != nullptr) {
+    std::fprintf(stderr, "spiegelflug: a second platform was created while one exists\n");
+    std::abort();
+  }
+  current_platform = this;
+  kernel_ = std::make_unique<kernel::Kernel>(backend_, faults_, std::move(options.windows_dir));
+  gdi_ = std::make_unique<gdi::Gdi>(backend_, faults_);
+  user_ = std::make_unique<user::User>(backend_, faults_, *kernel_, *gdi_);
+  // The control classes register through the public RegisterClass, which needs this
+  // platform installed and complete.
+  user_->install_system_classes();
+}
+
+Platform::~Platform() {
+  // Windows go first (their procedures may still release GDI objects), then GDI.
+  user_.reset();
+  gdi_.reset();
+  kernel_.reset();
+  current_platform = nullptr;
+}
+
+Platform& Platform::current() {
+  if (current_platform == nullptr) {
+    std::fprintf(stderr, "spiegelflug: a Windows service was called with no platform\n");
+    std::abort();
+  }
+  return *current_platform;
+}
+
+bool Platform::installed() { return current_platform != nullptr; }
+
+RunResult Platform::run(const ModuleResource& module, std::string_view command_line) {
+  kernel::LoadedModule loaded = kernel_->load_module(module);
+  // WinMain gets a modifiable, zero-terminated copy, as the task's command line is.
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back('\0');
+  try {
+    const int result = module.winMain(loaded.instance, loaded.previous_instance, line.data(),
+                                      SW_SHOWNORMAL);
+    return {RunResult::Ending::returned, result};
+  } catch (const RunInterrupted& interrupted) {
+    int code = 0;
+    if (interrupted.ending == RunResult::Ending::stalled) code = 3;
+    if (interrupted.ending == RunResult::Ending::failed) code = 2;
+    return {interrupted.ending, code, interrupted.message};
+  }
+}
+
+}  // namespace win
