@@ -54,7 +54,7 @@ RunResult Platform::run(const ModuleResource& module, std::string_view command_l
   try {
     const int result = module.winMain(loaded.instance, loaded.previous_instance, line.data(),
                                       SW_SHOWNORMAL);
-    return {RunResult::Ending::returned, result};
+    return {RunResult::Ending::returned, result, {}};
   } catch (const RunInterrupted& interrupted) {
     int code = 0;
     if (interrupted.ending == RunResult::Ending::stalled) code = 3;
