@@ -213,6 +213,12 @@ inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
 inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+inline constexpr UINT WM_NCRBUTTONDBLCLK = 0x00A6;
+inline constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
+inline constexpr UINT WM_NCMBUTTONUP = 0x00A8;
+inline constexpr UINT WM_NCMBUTTONDBLCLK = 0x00A9;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
@@ -389,6 +395,14 @@ inline constexpr std::int16_t HTNOWHERE = 0;
 inline constexpr std::int16_t HTCLIENT = 1;
 inline constexpr std::int16_t HTCAPTION = 2;
 inline constexpr std::int16_t HTSYSMENU = 3;
+inline constexpr std::int16_t HTBORDER = 18;
+
+// Mouse message wParam flags: buttons held and keys down
+inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr WPARAM MK_RBUTTON = 0x0002;
+inline constexpr WPARAM MK_SHIFT = 0x0004;
+inline constexpr WPARAM MK_CONTROL = 0x0008;
+inline constexpr WPARAM MK_MBUTTON = 0x0010;
 
 // Message boxes and dialog results
 inline constexpr UINT MB_OK = 0x0000;
@@ -493,6 +507,7 @@ inline constexpr std::int16_t WHITEONBLACK = 2;
 inline constexpr std::int16_t COLORONCOLOR = 3;
 inline constexpr std::int16_t TRANSPARENT = 1;
 inline constexpr std::int16_t OPAQUE = 2;
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // ---------------------------------------------------------------------------------------
 // Resources: the module's data, as resources/ defines it and the host hands it over.
@@ -618,6 +633,35 @@ BOOL StretchBlt(HDC destination, std::int16_t x, std::int16_t y, std::int16_t wi
                 std::int16_t sourceWidth, std::int16_t sourceHeight, DWORD rop);
 std::int16_t SetStretchBltMode(HDC dc, std::int16_t mode);
 std::int16_t GetStretchBltMode(HDC dc);
+// Text colours of a DC (used by text drawing); each returns the previous value,
+// CLR_INVALID or 0 for a DC that does not exist.
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+COLORREF SetBkColor(HDC dc, COLORREF colour);
+std::int16_t SetBkMode(HDC dc, std::int16_t mode);
+
+// Text in the font selected into the DC, in its text colour; in OPAQUE mode on its
+// background colour. Texts are Windows-1252; a count of -1 means up to the zero byte.
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_EXPANDTABS = 0x0040;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+BOOL TextOut(HDC dc, std::int16_t x, std::int16_t y, LPCSTR text, std::int16_t count);
+// Returns the height of the text drawn; with DT_CALCRECT draws nothing and sets the
+// rectangle's right and bottom to what the text needs.
+std::int16_t DrawText(HDC dc, LPCSTR text, std::int16_t count, RECT* rect, UINT format);
+// Width in the low word, height in the high word.
+DWORD GetTextExtent(HDC dc, LPCSTR text, std::int16_t count);
+// The icon's 32x32 picture with its top-left corner at (x, y); transparent pixels
+// leave the screen as it was.
+BOOL DrawIcon(HDC dc, std::int16_t x, std::int16_t y, HICON icon);
 
 // ---------------------------------------------------------------------------------------
 // User: windows, messages, timers, input

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/stop_signal.h"
+
 namespace host {
 
 HeadlessBackend::HeadlessBackend(win::ScreenSize size, std::vector<std::uint32_t> desktop,
@@ -33,6 +35,8 @@ win::WaitOutcome HeadlessBackend::wait_input(std::optional<std::uint32_t> deadli
   now_ms_ = std::max(now_ms_, *deadline_ms);
   return win::WaitOutcome::deadline;
 }
+
+bool HeadlessBackend::stop_requested() { return stop_ || stop_signal() != 0; }
 
 void HeadlessBackend::push_input(TimedInput input) { script_.push_back(input); }
 

@@ -3,7 +3,8 @@
 //
 // Implements: screen size, the initial screen image, the virtual clock (starts at 0 ms,
 // jumps to the next input event or timer deadline), calendar time (fixed start plus the
-// virtual clock), scripted input in time order, the stop request of a tick limit.
+// virtual clock), scripted input in time order, the stop request of a tick limit or of
+// SIGINT/SIGTERM (once host::install_stop_signals ran).
 // Does not implement: presenting (a no-op: the framebuffer is read at the end), a
 // cursor overlay (the cursor is never part of a snapshot), pointer warping.
 #pragma once
@@ -37,7 +38,7 @@ class HeadlessBackend final : public win::Backend {
   void present(const win::PixelView&, std::span<const win::PixelRect>) override {}
   void cursor_changed(const win::CursorState&) override {}
   void warp_cursor(int, int) override {}
-  bool stop_requested() override { return stop_; }
+  bool stop_requested() override;
 
   // Asks the run to end at the next GetMessage (a tick limit was reached).
   void request_stop() { stop_ = true; }

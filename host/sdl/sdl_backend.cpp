@@ -1,11 +1,283 @@
+// The live backend: SDL2 on the primary display.
+//
+// Implements: screen size (the display's, or --screen shown scaled), the initial screen
+// (see initial_picture.h, taken before any window of ours exists), the real clock,
+// blocking waits for input with SDL_WaitEventTimeout (no polling loop), keyboard and
+// mouse input (sdl_input.cpp), the window manager's close request, SIGINT and SIGTERM
+// as a request to stop (SDL turns them into SDL_QUIT, which wakes the wait), the
+// pointer's visibility and warping, presenting damage (sdl_presenter.cpp), the
+// SPIEGELFLUG_STATS=1 figures on stderr at the end.
+// Does not implement: activation changes of other programs' windows (the platform has
+// no input event for them), more than one display (the run uses the primary one).
+// The window opens at the first present or wait, not earlier: a saver that ends at once
+// (another copy runs) shows nothing.
 #include "host/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "host/sdl/initial_picture.h"
+#include "host/sdl/sdl_input.h"
+#include "host/sdl/sdl_presenter.h"
+#include "host/sdl/sdl_window.h"
+#include "platform/platform.h"
 
 namespace host {
 
-// FIXME: the live display is not built yet.
-std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions&, std::string& error) {
-  error = "the live display is not available in this build";
-  return nullptr;
+namespace {
+
+using namespace host::sdl;
+
+bool stats_wanted() {
+  const char* value = std::getenv("SPIEGELFLUG_STATS");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+class SdlBackend final : public win::Backend {
+ public:
+  SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display,
+             std::vector<std::uint32_t> picture)
+      : mode_(mode),
+        screen_(screen),
+        display_(display),
+        picture_(std::move(picture)),
+        presenter_(screen),
+        start_(std::chrono::steady_clock::now()),
+        stats_(stats_wanted()) {
+    presenter_.set_picture(picture_);
+  }
+
+  ~SdlBackend() override {
+    if (stats_) print_stats();
+    // The window goes first: it gives back the grabs and the pointer.
+    window_.reset();
+    SDL_Quit();
+  }
+
+  win::ScreenSize screen_size() const override { return screen_; }
+
+  void initial_screen(std::span<std::uint32_t> pixels) override {
+    std::copy_n(picture_.begin(), std::min(pixels.size(), picture_.size()), pixels.begin());
+    // The presenter keeps its own copy; this one is needed no more.
+    std::vector<std::uint32_t>().swap(picture_);
+  }
+
+  std::uint32_t now_ms() override {
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  }
+
+  std::int64_t calendar_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+  win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
+                              win::InputEvent& out) override;
+
+  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
+    open_window();
+    presenter_.present(screen, damage);
+    if (!first_present_ms_) first_present_ms_ = now_ms();
+  }
+
+  void cursor_changed(const win::CursorState& cursor) override {
+    pointer_visible_ = cursor.visible;
+    if (window_) window_->show_pointer(cursor.visible);
+  }
+
+  void warp_cursor(int x, int y) override {
+    if (!window_) return;
+    presenter_.viewport().to_window(x, y);
+    window_->warp_pointer(x, y);
+  }
+
+  bool stop_requested() override { return stop_; }
+
+ private:
+  // Opens the window if it is not open yet; a window that cannot open ends the run.
+  void open_window();
+  // Handles one SDL event; true when it became `out`.
+  bool take_event(const SDL_Event& event, win::InputEvent& out);
+  void print_stats();
+
+  WindowMode mode_;
+  win::ScreenSize screen_;
+  SDL_Rect display_;
+  std::vector<std::uint32_t> picture_;  // until initial_screen() takes it
+  Presenter presenter_;
+  std::unique_ptr<SdlWindow> window_;
+  bool pointer_visible_ = false;
+  bool stop_ = false;
+  std::chrono::steady_clock::time_point start_;
+  bool stats_;
+  std::optional<std::uint32_t> first_present_ms_;
+  std::optional<std::uint32_t> window_open_ms_;
+};
+
+void SdlBackend::open_window() {
+  if (window_) return;
+  std::string error;
+  window_ = SdlWindow::open(mode_, screen_, display_, error);
+  if (!window_) {
+    // present() and wait_input() run inside GetMessage, which ends the run this way.
+    throw win::RunInterrupted{win::RunResult::Ending::failed, error};
+  }
+  window_->show_pointer(pointer_visible_);
+  presenter_.attach(window_->get());
+  window_open_ms_ = now_ms();
+}
+
+bool SdlBackend::take_event(const SDL_Event& event, win::InputEvent& out) {
+  switch (event.type) {
+    case SDL_QUIT:
+      stop_ = true;
+      return false;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != window_->id()) return false;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          out = {};
+          out.kind = win::InputEvent::Kind::close_request;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+          // Drawn once the events of this burst are through (see wait_input).
+          presenter_.window_changed();
+          return false;
+        default:
+          return false;
+      }
+    case SDL_KEYDOWN: {
+      // SDL reports the text that a key types as an event of its own, right behind the
+      // key's; it belongs to this key press.
+      std::string text;
+      SDL_Event next;
+      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+          next.type == SDL_TEXTINPUT &&
+          SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+        text = next.text.text;
+      }
+      std::optional<win::InputEvent> key = translate(event, presenter_.viewport(), text);
+      // The typed text may be a password: it lives only in the event handed on.
+      std::memset(text.data(), 0, text.size());
+      std::memset(&next, 0, sizeof next);
+      if (!key) return false;
+      out = *key;
+      return true;
+    }
+    default: {
+      if (std::optional<win::InputEvent> input = translate(event, presenter_.viewport(), {})) {
+        out = *input;
+        return true;
+      }
+      return false;
+    }
+  }
+}
+
+win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
+                                        win::InputEvent& out) {
+  // Input needs the window; waiting without one could not even see a signal promptly.
+  open_window();
+  for (;;) {
+    if (stop_) {
+      // GetMessage asks stop_requested() next and ends the run.
+      return deadline_ms ? win::WaitOutcome::deadline : win::WaitOutcome::never;
+    }
+    // A window that was shown, exposed or resized gets its picture back before the
+    // wait, and only once however many such events came together.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+      presenter_.redraw_if_pending();
+    }
+    SDL_Event event;
+    int got = 0;
+    if (!deadline_ms) {
+      got = SDL_WaitEvent(&event);
+      if (got == 0) return win::WaitOutcome::never;  // the display is gone
+    } else {
+      // Signed difference, so a deadline already passed waits not at all.
+      const auto remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
+      got = remaining <= 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, remaining);
+      if (got == 0) {
+        if (remaining <= 0) return win::WaitOutcome::deadline;
+        // SDL's timeout ends on whole milliseconds and may end a little early; the
+        // next round waits out the rest or finds the deadline passed.
+        continue;
+      }
+    }
+    if (take_event(event, out)) return win::WaitOutcome::event;
+  }
+}
+
+void SdlBackend::print_stats() {
+  const PresentStats& stats = presenter_.stats();
+  const auto presents = static_cast<unsigned long long>(stats.presents);
+  std::fprintf(stderr,
+               "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
+               "presents %llu damaged_bytes %llu changed_bytes %llu window_bytes %llu "
+               "full_redraws %llu full_redraw_bytes %llu screen %dx%d\n",
+               now_ms(), window_open_ms_ ? static_cast<long long>(*window_open_ms_) : -1LL,
+               first_present_ms_ ? static_cast<long long>(*first_present_ms_) : -1LL,
+               presents, static_cast<unsigned long long>(stats.damaged_pixels * 4),
+               static_cast<unsigned long long>(stats.changed_pixels * 4),
+               static_cast<unsigned long long>(stats.window_pixels * 4),
+               static_cast<unsigned long long>(stats.full_redraws),
+               static_cast<unsigned long long>(stats.full_redraw_pixels * 4), screen_.width,
+               screen_.height);
+}
+
+// Hints that must be set before the video subsystem starts.
+void set_hints() {
+  // Draw the window surface straight to the X server, changed rectangles only; SDL's
+  // default would draw each update as a whole GPU frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A full-screen saver that loses the focus to a notification must stay up.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Closing the window is the program's business (it swallows SC_CLOSE), so a close
+  // request must not turn into a quit; SDL_QUIT then only comes from SIGINT and SIGTERM.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The click that activates the window is a click for the program too.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Blanking and power saving of the monitor stay the system's decision.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+}  // namespace
+
+std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::string& error) {
+  set_hints();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(0, &display) != 0 || display.w <= 0 || display.h <= 0) {
+    error = std::string("no display to show the screen on: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  const win::ScreenSize screen = options.screen.value_or(win::ScreenSize{display.w, display.h});
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const RootGrab grab =
+      driver != nullptr && std::strcmp(driver, "x11") == 0 ? RootGrab::available
+                                                           : RootGrab::unavailable;
+  std::optional<std::vector<std::uint32_t>> picture = initial_picture(
+      options.desktop_file, screen,
+      {display.x, display.y, display.x + display.w, display.y + display.h}, grab, error);
+  if (!picture) {
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>(
+      options.window ? WindowMode::window : WindowMode::full_screen, screen, display,
+      std::move(*picture));
 }
 
 }  // namespace host

@@ -1,5 +1,11 @@
 #include "platform/gdi/gdi.h"
+
 namespace win::gdi {
-Gdi::Gdi(Backend&, Faults&) {}
+
+Gdi::Gdi(Backend& backend, Faults& faults) : faults_(faults), screen_(backend) {
+  make_stock_objects();
+}
+
 Gdi::~Gdi() = default;
+
 }  // namespace win::gdi

@@ -1,21 +1,134 @@
 // GDI state: the screen framebuffer with its damage, the handle table of device
-// contexts, pens and brushes, and the stock objects.
+// contexts, pens, brushes and fonts, and the stock objects.
 //
 // Contract: owned by win::Platform; reached by the win.h functions through
 // Platform::current().gdi(). Knows nothing of windows: user/ hands it the origin and
-// the visible region of each device context it makes.
+// the visible region of each device context it makes (open_dc) and closes it again
+// (close_dc). The host and the presenter read the screen through screen_view() and
+// take_damage(). Nothing here sleeps, waits or reads the clock.
+//
+// The methods are grouped by the file that defines them: objects.cpp (pens, brushes,
+// fonts, stock objects, SelectObject, DeleteObject), device_context.cpp (DCs and their
+// modes), fill.cpp (Rectangle, FillRect), blit.cpp (BitBlt), stretch.cpp (StretchBlt).
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/faults.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/framebuffer.h"
+#include "platform/gdi/handle_table.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/region.h"
 #include "platform/win.h"
 
 namespace win::gdi {
+
+// Objects that a program made and has not deleted yet. Stock objects are not counted;
+// an object whose deletion waits for its deselection still is.
+struct LiveObjects {
+  int pens = 0;
+  int brushes = 0;
+  int fonts = 0;
+  int dcs = 0;
+  friend bool operator==(const LiveObjects&, const LiveObjects&) = default;
+};
 
 class Gdi {
  public:
   Gdi(Backend& backend, Faults& faults);
   ~Gdi();
+  Gdi(const Gdi&) = delete;
+  Gdi& operator=(const Gdi&) = delete;
+
+  // --- The screen
+  ScreenSize screen_size() const { return {screen_.width(), screen_.height()}; }
+  PixelRect screen_rect() const { return screen_.bounds(); }
+  PixelView screen_view() const { return screen_.view(); }
+  // The area written since the last call; the next damage starts empty.
+  Region take_damage() { return screen_.take_damage(); }
+  std::uint32_t pixel(int x, int y) const { return screen_.pixel(x, y); }
+  Framebuffer& framebuffer() { return screen_; }
+
+  // --- Device contexts, for user/ (GetDC, BeginPaint) and tests
+  // A DC whose logical (0,0) is the screen pixel (origin_x, origin_y) and that draws
+  // only inside `clip` (screen pixels). It holds BLACK_PEN, WHITE_BRUSH, SYSTEM_FONT,
+  // BLACKONWHITE, black text on a white OPAQUE background. Null when the table is full.
+  HDC open_dc(int origin_x, int origin_y, Region clip);
+  // Deselects the DC's objects (finishing deletions that waited for that) and frees
+  // it. A handle that is not a live DC is ignored.
+  void close_dc(HDC dc);
+  void set_dc_clip(HDC dc, Region clip);
+  void set_dc_origin(HDC dc, int origin_x, int origin_y);
+  // The record of a live DC, or null.
+  DeviceContext* device_context(HDC dc);
+
+  // --- Objects (objects.cpp)
+  HPEN create_pen(std::int16_t style, std::int16_t width, COLORREF colour);  // fault: CreatePen
+  HBRUSH create_solid_brush(COLORREF colour);     // fault: Service::CreateSolidBrush
+  HBRUSH create_brush(const LOGBRUSH& brush);      // fault: Service::CreateBrushIndirect
+  // A font object for the text code; counted in LiveObjects::fonts.
+  HFONT create_font(std::string face, std::int16_t point_size);
+  HGDIOBJ stock_object(std::int16_t index) const;
+  HGDIOBJ select_object(HDC dc, HGDIOBJ object);
+  BOOL delete_object(HGDIOBJ object);
+  // The object behind a handle that a program may still use (live, right kind, not
+  // waiting for deletion), or null.
+  const Pen* pen(HPEN pen) const;
+  const Brush* brush(HBRUSH brush) const;
+  const Font* font(HFONT font) const;
+  // The objects selected into a DC; these exist while selected, deleted or not.
+  const Pen& selected_pen(const DeviceContext& dc) const;
+  const Brush& selected_brush(const DeviceContext& dc) const;
+  const Font& selected_font(const DeviceContext& dc) const;
+  LiveObjects live_objects() const;
+
+  // --- DC modes (device_context.cpp)
+  std::int16_t set_stretch_mode(HDC dc, std::int16_t mode);
+  std::int16_t get_stretch_mode(HDC dc);
+  COLORREF set_text_colour(HDC dc, COLORREF colour);
+  COLORREF set_background_colour(HDC dc, COLORREF colour);
+  std::int16_t set_background_mode(HDC dc, std::int16_t mode);
+
+  // --- Drawing, all in the DC's logical coordinates and clipped to its region
+  BOOL rectangle(HDC dc, std::int16_t left, std::int16_t top, std::int16_t right,
+                 std::int16_t bottom);
+  std::int16_t fill_rect(HDC dc, const RECT& rect, HBRUSH brush);
+  BOOL bit_blt(HDC destination, std::int16_t x, std::int16_t y, std::int16_t width,
+               std::int16_t height, HDC source, std::int16_t source_x,
+               std::int16_t source_y, DWORD rop);
+  BOOL stretch_blt(HDC destination, std::int16_t x, std::int16_t y, std::int16_t width,
+                   std::int16_t height, HDC source, std::int16_t source_x,
+                   std::int16_t source_y, std::int16_t source_width,
+                   std::int16_t source_height, DWORD rop);
+
+  // Fills `rect` (screen pixels) with one pixel value inside the DC's clip, and adds
+  // what it wrote to the damage. The building block of the solid fills.
+  void fill_clipped(const DeviceContext& dc, const PixelRect& rect, std::uint32_t pixel);
+
+  // Writes "spiegelflug: gdi: <what>" to stderr: the diagnostic of everything this
+  // layer refuses because it does not support it.
+  static void unsupported(std::string_view what);
+
+ private:
+  GdiObject* object(WORD handle);
+  const GdiObject* object(WORD handle) const;
+  template <class T>
+  const T* usable(WORD handle) const;
+  WORD insert(GdiObject object);
+  HBRUSH make_brush(const LOGBRUSH& brush);
+  // One selection fewer; frees the object when its deletion was waiting for that.
+  void release_selection(WORD handle);
+  void make_stock_objects();
+
+  Faults& faults_;
+  Framebuffer screen_;
+  HandleTable<GdiObject> objects_;
+  std::array<WORD, SYSTEM_FONT + 1> stock_{};  // by stock index; 0 where none
 };
 
 }  // namespace win::gdi

@@ -1,6 +1,29 @@
 #include "platform/kernel/kernel.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace win::kernel {
-Kernel::Kernel(Backend&, Faults&, std::filesystem::path) {}
+
+namespace {
+
+// An empty folder would put the profile files wherever the process happens to run.
+std::filesystem::path checked_folder(std::filesystem::path windows_dir) {
+  if (windows_dir.empty()) {
+    std::fprintf(stderr, "spiegelflug: the platform was given no Windows folder\n");
+    std::abort();
+  }
+  return windows_dir;
+}
+
+}  // namespace
+
+Kernel::Kernel(Backend& backend, Faults& faults, std::filesystem::path windows_dir)
+    : backend_(backend),
+      profiles_(faults, checked_folder(windows_dir)),
+      modules_(std::move(windows_dir)),
+      proc_instances_(faults) {}
+
 Kernel::~Kernel() = default;
-LoadedModule Kernel::load_module(const ModuleResource&) { return {HINSTANCE(1), HINSTANCE()}; }
+
 }  // namespace win::kernel

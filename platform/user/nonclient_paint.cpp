@@ -1,8 +1,74 @@
+// The frame painter (WM_NCPAINT): borders, the dialog frame, the caption bar in the
+// active or inactive colour and the system-menu box, drawn exactly over the parts that
+// the frame geometry (user/nonclient.cpp) reserves.
+#include "platform/gdi/gdi.h"
+#include "platform/user/control_paint.h"
+#include "platform/user/current.h"
+#include "platform/user/geometry.h"
 #include "platform/user/nonclient.h"
 
 namespace win::user {
 
-// FIXME: frames and captions are not painted yet.
-void paint_nonclient(HWND, bool) {}
+namespace {
+
+RECT relative(const RECT& r, const RECT& window) {
+  return offset_rect(r, -window.left, -window.top);
+}
+
+RECT inset(const RECT& r, int by) {
+  return {clamp16(r.left + by), clamp16(r.top + by), clamp16(r.right - by),
+          clamp16(r.bottom - by)};
+}
+
+// The system-menu box: a grey box with a short white bar, as Windows 3.1 draws it.
+void system_menu_box(HDC dc, const RECT& box) {
+  look::fill(dc, box, look::button_face);
+  look::fill(dc, RECT{clamp16(box.right - 1), box.top, box.right, box.bottom}, look::frame);
+  const int width = box.right - box.left - 1;
+  const int bar_left = box.left + (width - 13) / 2;
+  const int bar_top = box.top + (box.bottom - box.top - 3) / 2;
+  const RECT bar{clamp16(bar_left), clamp16(bar_top), clamp16(bar_left + 13), clamp16(bar_top + 3)};
+  look::fill(dc, offset_rect(bar, 1, 1), look::button_shadow);
+  look::fill(dc, bar, look::button_highlight);
+  look::outline(dc, bar, look::frame);
+}
+
+}  // namespace
+
+void paint_nonclient(HWND hwnd, bool active) {
+  User& u = current_user();
+  const Window* w = u.window(hwnd);
+  if (w == nullptr) return;
+  const RECT window = w->rect;
+  const DWORD style = w->style, ex_style = w->ex_style;
+  const std::string caption_text = w->text;
+  const int frame = frame_width(style, ex_style);
+  if (frame == 0) return;
+  const HDC dc = u.open_window_dc(hwnd);
+  if (!dc) return;
+  const RECT whole{0, 0, clamp16(window.right - window.left), clamp16(window.bottom - window.top)};
+  look::outline(dc, whole, look::frame);
+  // The dialog frame's band inside the black line, in the caption's colour.
+  for (int i = 1; i < frame; ++i)
+    look::outline(dc, inset(whole, i), active ? look::active_caption : look::inactive_caption);
+  if (has_caption(style)) {
+    const RECT bar = relative(caption_rect_of(window, style, ex_style), window);
+    look::fill(dc, RECT{bar.left, bar.top, bar.right, clamp16(bar.bottom - 1)},
+               active ? look::active_caption : look::inactive_caption);
+    look::fill(dc, RECT{bar.left, clamp16(bar.bottom - 1), bar.right, bar.bottom}, look::frame);
+    RECT text_area{bar.left, bar.top, bar.right, clamp16(bar.bottom - 1)};
+    if ((style & WS_SYSMENU) != 0) {
+      const RECT box = relative(system_menu_box_of(window, style, ex_style), window);
+      system_menu_box(dc, RECT{box.left, box.top, box.right, clamp16(box.bottom - 1)});
+      text_area.left = box.right;
+    }
+    gdi::Gdi& g = u.gdi();
+    gdi::FontFace& face = gdi::font_library(g).face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));
+    look::text_box(dc, face, caption_text, text_area,
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                   active ? look::caption_text : look::inactive_caption_text);
+  }
+  u.gdi().close_dc(dc);
+}
 
 }  // namespace win::user

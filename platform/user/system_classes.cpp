@@ -1,8 +1,44 @@
-#include "platform/user/user.h"
+// The system's window classes: the controls, the dialog class and the menu popup.
+#include "platform/gdi/font.h"
+#include "platform/user/controls.h"
+#include "platform/user/current.h"
+#include "platform/user/dialog_manager.h"
 
 namespace win::user {
 
-// FIXME: the control classes are not registered yet.
-void User::install_system_classes() {}
+namespace {
+
+// The window extra bytes that Windows gives every dialog (DLGWINDOWEXTRA), in which
+// DWL_MSGRESULT lives.
+constexpr std::int16_t dialog_window_extra = 30;
+
+}  // namespace
+
+void User::install_system_classes() {
+  install_dialog_manager(*this);
+  gdi::install_font_library(gdi());
+  struct SystemClass {
+    const char* name;
+    WNDPROC procedure;
+    LPCSTR cursor;
+    std::int16_t window_extra;
+  };
+  const SystemClass classes[] = {
+      {"static", static_procedure, IDC_ARROW, 0},
+      {"button", button_procedure, IDC_ARROW, 0},
+      {"edit", edit_procedure, IDC_IBEAM, 0},
+      {dialog_class_name, dialog_procedure, IDC_ARROW, dialog_window_extra},
+      {menu_class_name, menu_procedure, IDC_ARROW, 0},
+  };
+  for (const SystemClass& entry : classes) {
+    WNDCLASS wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = entry.procedure;
+    wc.cbWndExtra = entry.window_extra;
+    wc.hCursor = LoadCursor(nullptr, entry.cursor);
+    wc.lpszClassName = entry.name;
+    if (RegisterClass(&wc) == 0) unsupported("a system window class cannot be registered");
+  }
+}
 
 }  // namespace win::user

@@ -1,0 +1,172 @@
+#include "host/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace host {
+
+namespace {
+
+enum class Takes { nothing, value };
+
+struct OptionSpec {
+  std::string_view name;
+  Takes takes;
+  std::string_view value_name;
+  std::string_view meaning;
+};
+
+constexpr OptionSpec option_specs[] = {
+    {"--headless", Takes::nothing, "", "no display; the screen lives in memory"},
+    {"--screen", Takes::value, "WxH",
+     "screen size in pixels (headless default 640x480; live default the display's)"},
+    {"--desktop", Takes::value, "FILE.png",
+     "the initial screen image, centred on black (cropped when larger than the screen)"},
+    {"--windows-dir", Takes::value, "DIR",
+     "the folder that holds control.ini (default $XDG_CONFIG_HOME/spiegelflug)"},
+    {"--clock", Takes::value, "SECONDS",
+     "headless: calendar time at start, seconds since 1970 (default 757382400)"},
+    {"--ticks", Takes::value, "N",
+     "headless: end the run after the saver window has handled its Nth WM_TIMER"},
+    {"--snapshot", Takes::value, "FILE.png", "write the screen (without cursor) at the end"},
+    {"--record", Takes::value, "FILE.gif", "write an animated GIF of the run"},
+    {"--input", Takes::value, "FILE",
+     "headless: scripted input, one event a line: MS key NAME, MS text STRING,\n"
+     "                       MS move X Y, MS click X Y [left|right|middle]"},
+    {"--window", Takes::nothing, "", "live: in a window instead of full screen"},
+    {"--help", Takes::nothing, "", "print this text"},
+};
+
+const OptionSpec* find_spec(std::string_view name) {
+  for (const OptionSpec& spec : option_specs) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+// Decimal digits only, the whole text, within [low, high].
+template <class Number>
+std::optional<Number> parse_number(std::string_view text, Number low, Number high) {
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<win::ScreenSize> parse_screen(std::string_view text) {
+  const std::size_t cross = text.find_first_of("xX");
+  if (cross == std::string_view::npos) return std::nullopt;
+  const auto width = parse_number<int>(text.substr(0, cross), 1, max_screen_side_pixels);
+  const auto height = parse_number<int>(text.substr(cross + 1), 1, max_screen_side_pixels);
+  if (!width || !height) return std::nullopt;
+  return win::ScreenSize{*width, *height};
+}
+
+// Applies one option with its value; returns an error text, empty when it was good.
+std::string apply(Options& options, std::string_view name, std::string_view value) {
+  const std::string quoted = "'" + std::string(value) + "'";
+  if (name == "--headless") options.headless = true;
+  else if (name == "--window") options.window = true;
+  else if (name == "--help") options.help = true;
+  else if (name == "--screen") {
+    options.screen = parse_screen(value);
+    if (!options.screen) {
+      return "--screen: " + quoted + " is not WIDTHxHEIGHT with each side 1.." +
+             std::to_string(max_screen_side_pixels);
+    }
+  } else if (name == "--clock") {
+    // Up to the last second of the year 9999.
+    options.clock_seconds = parse_number<std::int64_t>(value, 0, 253402300799);
+    if (!options.clock_seconds) {
+      return "--clock: " + quoted + " is not a number of seconds since 1970";
+    }
+  } else if (name == "--ticks") {
+    options.ticks = parse_number<std::uint32_t>(value, 1, std::numeric_limits<std::uint32_t>::max());
+    if (!options.ticks) return "--ticks: " + quoted + " is not a whole number of at least 1";
+  } else {
+    if (value.empty()) return std::string(name) + ": the value is empty";
+    std::string* target = name == "--desktop"       ? &options.desktop_file
+                          : name == "--windows-dir" ? &options.windows_dir
+                          : name == "--snapshot"    ? &options.snapshot_file
+                          : name == "--record"      ? &options.record_file
+                                                    : &options.input_file;
+    *target = std::string(value);
+  }
+  return {};
+}
+
+}  // namespace
+
+ParsedOptions parse_options(std::span<const std::string_view> arguments) {
+  Options options;
+  std::string seen;  // names given so far, to refuse a second one
+  std::size_t index = 0;
+  for (; index < arguments.size(); ++index) {
+    const std::string_view argument = arguments[index];
+    if (argument == "--") {
+      ++index;
+      break;
+    }
+    // Anything else that does not look like a long option starts the command line, so
+    // that "/s", "-s" and "s" reach the program as they are.
+    if (!argument.starts_with("--")) break;
+
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const OptionSpec* spec = find_spec(name);
+    if (spec == nullptr) {
+      return {std::nullopt, "unknown option '" + std::string(name) +
+                                "' (spiegelflug --help lists them; put -- before a "
+                                "command line that begins with --)"};
+    }
+    const std::string key = std::string(name) + " ";
+    if (seen.find(key) != std::string::npos) {
+      return {std::nullopt, std::string(name) + " is given twice"};
+    }
+    seen += key;
+
+    std::string_view value;
+    if (spec->takes == Takes::nothing) {
+      if (equals != std::string_view::npos) {
+        return {std::nullopt, std::string(name) + " takes no value"};
+      }
+    } else if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (index + 1 < arguments.size()) {
+      value = arguments[++index];
+    } else {
+      return {std::nullopt, std::string(name) + " needs a value: " +
+                                std::string(spec->value_name)};
+    }
+    if (std::string error = apply(options, name, value); !error.empty()) {
+      return {std::nullopt, std::move(error)};
+    }
+  }
+  for (; index < arguments.size(); ++index) {
+    if (!options.command_line.empty()) options.command_line += ' ';
+    options.command_line += arguments[index];
+  }
+  return {std::move(options), {}};
+}
+
+std::string usage_text() {
+  std::string text =
+      "Usage: spiegelflug [host options] [--] [command line]\n"
+      "Runs the screen saver. The command line goes whole to the program: /s runs the\n"
+      "saver, /c (or anything else) opens its configuration.\n\nHost options:\n";
+  for (const OptionSpec& spec : option_specs) {
+    std::string left = "  " + std::string(spec.name);
+    if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
+    left.resize(std::max<std::size_t>(left.size() + 1, 23), ' ');
+    text += left + std::string(spec.meaning) + "\n";
+  }
+  text +=
+      "\nExit status: the program's own result; 2 for a wrong command line or a failed\n"
+      "run, 3 when a headless run could never receive another message.\n";
+  return text;
+}
+
+}  // namespace host

@@ -1,0 +1,51 @@
+// The host options of the command line: `spiegelflug [host options] [--] [command line]`.
+//
+// Contract: main() parses argv once with parse_options and acts on the result; nothing
+// here touches the file system or the platform. Host options are long options before the
+// program's command line; the first argument that does not begin with "--", or everything
+// after a lone "--", is the program's command line, joined with single blanks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+
+namespace host {
+
+struct Options {
+  bool headless = false;
+  bool window = false;
+  bool help = false;
+  std::optional<win::ScreenSize> screen;
+  std::string desktop_file;
+  std::string windows_dir;
+  std::optional<std::int64_t> clock_seconds;
+  std::optional<std::uint32_t> ticks;
+  std::string snapshot_file;
+  std::string record_file;
+  std::string input_file;
+  std::string command_line;  // handed whole to WinMain
+};
+
+struct ParsedOptions {
+  std::optional<Options> options;  // empty when the command line was wrong
+  std::string error;               // then: what was wrong, naming the option
+};
+
+// `arguments` are argv without the program name.
+ParsedOptions parse_options(std::span<const std::string_view> arguments);
+
+// The text that --help prints.
+std::string usage_text();
+
+// The largest screen side accepted; coordinates are signed 16-bit on the platform.
+inline constexpr int max_screen_side_pixels = 32767;
+// Calendar time of a headless run when --clock is not given (1994-01-01 00:00 UTC), so
+// that headless runs are repeatable.
+inline constexpr std::int64_t headless_start_seconds = 757382400;
+
+}  // namespace host

@@ -1,0 +1,200 @@
+#include "host/run.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "host/desktop_picture.h"
+#include "host/gif_recorder.h"
+#include "host/headless/headless_backend.h"
+#include "host/input_script.h"
+#include "host/png_io.h"
+#include "host/sdl/sdl_backend.h"
+#include "host/stop_signal.h"
+#include "host/windows_dir.h"
+#include "platform/gdi/gdi.h"
+#include "platform/platform.h"
+#include "platform/user/user.h"
+
+namespace host {
+
+namespace {
+
+constexpr int exit_usage = 2;
+constexpr int exit_stalled = 3;
+// An input script is text typed by hand; this bounds what a wrong file (a device, a
+// huge log) can make the host read.
+constexpr std::streamsize max_script_bytes = 16 << 20;
+
+void report(const std::string& text) { std::fprintf(stderr, "spiegelflug: %s\n", text.c_str()); }
+
+std::optional<std::vector<TimedInput>> load_script(const std::string& path, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "--input " + path + ": cannot open the file";
+    return std::nullopt;
+  }
+  std::string text(std::size_t(max_script_bytes) + 1, '\0');
+  file.read(text.data(), max_script_bytes + 1);
+  if (file.bad() || (file.fail() && !file.eof())) {
+    error = "--input " + path + ": cannot read the file";
+    return std::nullopt;
+  }
+  if (file.gcount() > max_script_bytes) {
+    error = "--input " + path + ": the script is larger than 16 MiB";
+    return std::nullopt;
+  }
+  text.resize(std::size_t(file.gcount()));
+  ParsedScript parsed = parse_input_script(text);
+  if (!parsed.events) error = "--input " + path + ": " + parsed.error;
+  return std::move(parsed.events);
+}
+
+std::optional<std::vector<std::uint32_t>> load_desktop(const Options& options,
+                                                       win::ScreenSize screen,
+                                                       std::string& error) {
+  if (options.desktop_file.empty()) return builtin_desktop(screen);
+  std::optional<Image> picture = read_png(options.desktop_file, error);
+  if (!picture) {
+    error = "--desktop " + error;
+    return std::nullopt;
+  }
+  return centred_desktop(*picture, screen);
+}
+
+// Options that need the virtual clock or the scripted input of the headless backend.
+std::string check_combination(const Options& options) {
+  if (options.headless) {
+    return options.window ? "--window shows a window on a display; it cannot go with --headless"
+                          : "";
+  }
+  if (!options.input_file.empty()) return "--input works only with --headless";
+  if (options.ticks) return "--ticks works only with --headless";
+  if (options.clock_seconds) return "--clock works only with --headless";
+  return {};
+}
+
+// Watches every dispatched message: counts the ticks of top-level windows (the saver
+// window's WM_TIMER), records a frame on each, and ends the run at the tick limit.
+class TickObserver {
+ public:
+  TickObserver(win::Platform& platform, HeadlessBackend* headless,
+               std::optional<std::uint32_t> tick_limit, GifRecorder* recorder)
+      : platform_(platform), headless_(headless), tick_limit_(tick_limit), recorder_(recorder) {}
+
+  void operator()(const win::MSG& message) {
+    if (message.message != win::WM_TIMER || !win::IsWindow(message.hwnd)) return;
+    if ((win::GetWindowLong(message.hwnd, win::GWL_STYLE) & win::WS_CHILD) != 0) return;
+    ++ticks_;
+    if (recorder_ != nullptr) {
+      recorder_->add_frame(platform_.gdi().screen_view(), platform_.backend().now_ms());
+    }
+    if (tick_limit_ && ticks_ == *tick_limit_ && headless_ != nullptr) headless_->request_stop();
+  }
+
+ private:
+  win::Platform& platform_;
+  HeadlessBackend* headless_;
+  std::optional<std::uint32_t> tick_limit_;
+  GifRecorder* recorder_;
+  std::uint32_t ticks_ = 0;
+};
+
+int exit_status(const win::RunResult& result) {
+  using Ending = win::RunResult::Ending;
+  switch (result.ending) {
+    case Ending::returned: return result.exit_code;
+    case Ending::stopped: return stop_signal() != 0 ? 128 + stop_signal() : 0;
+    case Ending::stalled:
+      report(result.message);
+      report("the program waits for a message that can never come; give it input with "
+             "--input FILE, or end a saver run with --ticks N");
+      return exit_stalled;
+    case Ending::failed:
+      report(result.message);
+      return exit_usage;
+  }
+  return exit_usage;
+}
+
+}  // namespace
+
+int run_program(const Options& options, const win::ModuleResource& module) {
+  std::string error;
+  if (error = check_combination(options); !error.empty()) {
+    report(error);
+    return exit_usage;
+  }
+  const std::optional<std::filesystem::path> windows_dir =
+      resolve_windows_dir(options.windows_dir, error);
+  if (!windows_dir) {
+    report(error);
+    return exit_usage;
+  }
+
+  std::unique_ptr<win::Backend> backend;
+  HeadlessBackend* headless = nullptr;
+  if (options.headless) {
+    std::vector<TimedInput> script;
+    if (!options.input_file.empty()) {
+      std::optional<std::vector<TimedInput>> loaded = load_script(options.input_file, error);
+      if (!loaded) {
+        report(error);
+        return exit_usage;
+      }
+      script = std::move(*loaded);
+    }
+    const win::ScreenSize screen = options.screen.value_or(win::ScreenSize{640, 480});
+    std::optional<std::vector<std::uint32_t>> desktop = load_desktop(options, screen, error);
+    if (!desktop) {
+      report(error);
+      return exit_usage;
+    }
+    auto made = std::make_unique<HeadlessBackend>(
+        screen, std::move(*desktop), options.clock_seconds.value_or(headless_start_seconds),
+        std::move(script));
+    headless = made.get();
+    backend = std::move(made);
+    install_stop_signals();
+  } else {
+    backend = make_sdl_backend({options.window, options.screen, options.desktop_file}, error);
+    if (!backend) {
+      report("cannot open the display: " + error);
+      report("to run without a display, add --headless");
+      return exit_usage;
+    }
+  }
+
+  // The recorder outlives the platform, whose observer writes into it.
+  std::unique_ptr<GifRecorder> recorder;
+  win::Platform platform(*backend, {*windows_dir});
+  if (!options.record_file.empty()) {
+    recorder = GifRecorder::create(options.record_file, platform.gdi().screen_size(), error);
+    if (!recorder) {
+      report("--record " + error);
+      return exit_usage;
+    }
+    recorder->add_frame(platform.gdi().screen_view(), backend->now_ms());
+  }
+  if (options.ticks || recorder) {
+    platform.user().set_dispatch_observer(
+        TickObserver(platform, headless, options.ticks, recorder.get()));
+  }
+
+  const win::RunResult result = platform.run(module, options.command_line);
+  int status = exit_status(result);
+
+  if (!options.snapshot_file.empty() &&
+      !write_png(options.snapshot_file, platform.gdi().screen_view(), error)) {
+    report("--snapshot " + error);
+    status = exit_usage;
+  }
+  if (recorder && !recorder->finish(backend->now_ms(), error)) {
+    report("--record " + error);
+    status = exit_usage;
+  }
+  return status;
+}
+
+}  // namespace host

@@ -1,0 +1,61 @@
+#include "host/sdl/initial_picture.h"
+
+#include <algorithm>
+
+#include "host/desktop_picture.h"
+#include "host/png_io.h"
+#include "host/sdl/x11_grab.h"
+
+namespace host::sdl {
+
+std::vector<std::uint32_t> fitted(std::vector<std::uint32_t> pixels, int width, int height,
+                                  win::ScreenSize screen) {
+  if (width == screen.width && height == screen.height) return pixels;
+  // Scale by the larger of the two ratios, so the picture covers the screen; the
+  // comparison is by cross-multiplication to stay exact.
+  const bool by_width =
+      std::int64_t(screen.width) * height >= std::int64_t(screen.height) * width;
+  const std::int64_t scaled_width =
+      by_width ? screen.width : std::int64_t(width) * screen.height / height;
+  const std::int64_t scaled_height =
+      by_width ? std::int64_t(height) * screen.width / width : screen.height;
+  const std::int64_t offset_x = (scaled_width - screen.width) / 2;
+  const std::int64_t offset_y = (scaled_height - screen.height) / 2;
+
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(screen.width) * screen.height);
+  for (int y = 0; y < screen.height; ++y) {
+    const std::int64_t source_y =
+        std::min<std::int64_t>(height - 1, (y + offset_y) * height / scaled_height);
+    const std::uint32_t* row = pixels.data() + source_y * width;
+    std::uint32_t* to = out.data() + static_cast<std::size_t>(y) * screen.width;
+    for (int x = 0; x < screen.width; ++x) {
+      const std::int64_t source_x =
+          std::min<std::int64_t>(width - 1, (x + offset_x) * width / scaled_width);
+      to[x] = row[source_x];
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<std::uint32_t>> initial_picture(const std::string& desktop_file,
+                                                          win::ScreenSize screen,
+                                                          const win::PixelRect& display,
+                                                          RootGrab grab, std::string& error) {
+  if (!desktop_file.empty()) {
+    std::optional<Image> picture = read_png(desktop_file, error);
+    if (!picture) {
+      error = "--desktop " + error;
+      return std::nullopt;
+    }
+    return centred_desktop(*picture, screen);
+  }
+  if (grab == RootGrab::available) {
+    if (std::optional<std::vector<std::uint32_t>> pixels = grab_root_window(display)) {
+      return fitted(std::move(*pixels), display.right - display.left,
+                    display.bottom - display.top, screen);
+    }
+  }
+  return builtin_desktop(screen);
+}
+
+}  // namespace host::sdl

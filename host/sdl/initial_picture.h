@@ -1,0 +1,34 @@
+// The picture that the live screen starts with, chosen before any window of ours is
+// shown.
+//
+// Implements: the choice (the --desktop file when given, as the user asked for it; else
+// a grab of the display's area of the X root window; else the built-in desktop), and
+// fitting a grab of another size to the screen.
+// Does not implement: reading PNG files and drawing the built-in desktop (host/png_io,
+// host/desktop_picture), the grab itself (x11_grab.cpp).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace host::sdl {
+
+enum class RootGrab { available, unavailable };
+
+// screen.width * screen.height pixels, or nothing with `error` set when the --desktop
+// file cannot be read. `display` is the display's area in root window coordinates.
+std::optional<std::vector<std::uint32_t>> initial_picture(const std::string& desktop_file,
+                                                          win::ScreenSize screen,
+                                                          const win::PixelRect& display,
+                                                          RootGrab grab, std::string& error);
+
+// A picture of width x height scaled with nearest pixels so that it covers the screen,
+// and cropped about its centre to the screen's aspect ratio.
+std::vector<std::uint32_t> fitted(std::vector<std::uint32_t> pixels, int width, int height,
+                                  win::ScreenSize screen);
+
+}  // namespace host::sdl

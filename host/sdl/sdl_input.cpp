@@ -1,0 +1,217 @@
+#include "host/sdl/sdl_input.h"
+
+#include <array>
+#include <utility>
+
+namespace host::sdl {
+
+namespace {
+
+// Virtual-key codes of Windows.
+namespace vk {
+constexpr std::uint16_t back = 0x08, tab = 0x09, clear = 0x0C, enter = 0x0D, shift = 0x10,
+                        control = 0x11, menu = 0x12, pause = 0x13, capital = 0x14,
+                        escape = 0x1B, space = 0x20, prior = 0x21, next = 0x22, end = 0x23,
+                        home = 0x24, left = 0x25, up = 0x26, right = 0x27, down = 0x28,
+                        snapshot = 0x2C, insert = 0x2D, del = 0x2E, numpad0 = 0x60,
+                        multiply = 0x6A, add = 0x6B, subtract = 0x6D, decimal = 0x6E,
+                        divide = 0x6F, f1 = 0x70, numlock = 0x90, scroll = 0x91;
+}  // namespace vk
+
+struct KeyCode {
+  SDL_Keycode sdl;
+  std::uint16_t windows;
+};
+
+constexpr std::array named_keys{
+    KeyCode{SDLK_BACKSPACE, vk::back},   KeyCode{SDLK_TAB, vk::tab},
+    KeyCode{SDLK_CLEAR, vk::clear},      KeyCode{SDLK_RETURN, vk::enter},
+    KeyCode{SDLK_RETURN2, vk::enter},    KeyCode{SDLK_KP_ENTER, vk::enter},
+    KeyCode{SDLK_LSHIFT, vk::shift},     KeyCode{SDLK_RSHIFT, vk::shift},
+    KeyCode{SDLK_LCTRL, vk::control},    KeyCode{SDLK_RCTRL, vk::control},
+    KeyCode{SDLK_LALT, vk::menu},        KeyCode{SDLK_RALT, vk::menu},
+    KeyCode{SDLK_MODE, vk::menu},        KeyCode{SDLK_PAUSE, vk::pause},
+    KeyCode{SDLK_CAPSLOCK, vk::capital}, KeyCode{SDLK_ESCAPE, vk::escape},
+    KeyCode{SDLK_SPACE, vk::space},      KeyCode{SDLK_PAGEUP, vk::prior},
+    KeyCode{SDLK_PAGEDOWN, vk::next},    KeyCode{SDLK_END, vk::end},
+    KeyCode{SDLK_HOME, vk::home},        KeyCode{SDLK_LEFT, vk::left},
+    KeyCode{SDLK_UP, vk::up},            KeyCode{SDLK_RIGHT, vk::right},
+    KeyCode{SDLK_DOWN, vk::down},        KeyCode{SDLK_PRINTSCREEN, vk::snapshot},
+    KeyCode{SDLK_INSERT, vk::insert},    KeyCode{SDLK_DELETE, vk::del},
+    KeyCode{SDLK_KP_MULTIPLY, vk::multiply}, KeyCode{SDLK_KP_PLUS, vk::add},
+    KeyCode{SDLK_KP_MINUS, vk::subtract},    KeyCode{SDLK_KP_PERIOD, vk::decimal},
+    KeyCode{SDLK_KP_DECIMAL, vk::decimal},   KeyCode{SDLK_KP_DIVIDE, vk::divide},
+    KeyCode{SDLK_NUMLOCKCLEAR, vk::numlock}, KeyCode{SDLK_SCROLLLOCK, vk::scroll},
+};
+
+// The punctuation keys have no code of their own in Windows 3.1's table beyond the
+// "OEM" codes of the US keyboard, so they go by their position.
+struct ScanCode {
+  SDL_Scancode sdl;
+  std::uint16_t windows;
+};
+constexpr std::array punctuation_keys{
+    ScanCode{SDL_SCANCODE_SEMICOLON, 0xBA},    ScanCode{SDL_SCANCODE_EQUALS, 0xBB},
+    ScanCode{SDL_SCANCODE_COMMA, 0xBC},        ScanCode{SDL_SCANCODE_MINUS, 0xBD},
+    ScanCode{SDL_SCANCODE_PERIOD, 0xBE},       ScanCode{SDL_SCANCODE_SLASH, 0xBF},
+    ScanCode{SDL_SCANCODE_GRAVE, 0xC0},        ScanCode{SDL_SCANCODE_LEFTBRACKET, 0xDB},
+    ScanCode{SDL_SCANCODE_BACKSLASH, 0xDC},    ScanCode{SDL_SCANCODE_RIGHTBRACKET, 0xDD},
+    ScanCode{SDL_SCANCODE_APOSTROPHE, 0xDE},   ScanCode{SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+};
+
+// Windows-1252 0x80..0x9F; 0 where the code page leaves a byte unassigned.
+constexpr std::array<char32_t, 32> cp1252_high{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The first code point of UTF-8 text; nothing when malformed or empty.
+std::optional<char32_t> first_code_point(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  int length = 0;
+  char32_t value = 0;
+  if (lead < 0x80) return lead;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < static_cast<std::size_t>(length)) return std::nullopt;
+  for (int i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    value = (value << 6) | (byte & 0x3F);
+  }
+  // Overlong forms are malformed.
+  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < smallest[length]) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::uint16_t virtual_key(const SDL_Keysym& key) {
+  const SDL_Keycode sym = key.sym;
+  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<std::uint16_t>('A' + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<std::uint16_t>(sym);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<std::uint16_t>(vk::f1 + (sym - SDLK_F1));
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
+    return static_cast<std::uint16_t>(vk::numpad0 + 1 + (sym - SDLK_KP_1));
+  }
+  if (sym == SDLK_KP_0) return vk::numpad0;
+  for (const KeyCode& entry : named_keys) {
+    if (entry.sdl == sym) return entry.windows;
+  }
+  // Punctuation, and the letters of other layouts that sit there (a German keyboard's
+  // umlauts).
+  for (const ScanCode& entry : punctuation_keys) {
+    if (entry.sdl == key.scancode) return entry.windows;
+  }
+  // A layout that puts a letter where the US keyboard has one still gives its letter.
+  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
+    return static_cast<std::uint16_t>('A' + (key.scancode - SDL_SCANCODE_A));
+  }
+  return unknown_virtual_key;
+}
+
+std::uint8_t windows_1252(std::string_view utf8) {
+  const std::optional<char32_t> code = first_code_point(utf8);
+  if (!code) return 0;
+  if (*code < 0x20 || *code == 0x7F) return 0;
+  if (*code < 0x80 || (*code >= 0xA0 && *code <= 0xFF)) return static_cast<std::uint8_t>(*code);
+  for (std::size_t i = 0; i < cp1252_high.size(); ++i) {
+    if (cp1252_high[i] != 0 && cp1252_high[i] == *code) return static_cast<std::uint8_t>(0x80 + i);
+  }
+  return 0;
+}
+
+std::uint8_t typed_character(const SDL_Keysym& key, std::string_view text) {
+  const std::uint16_t mod = key.mod;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  if (!text.empty()) return windows_1252(text);
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_TAB: return 0x09;
+    case SDLK_BACKSPACE: return 0x08;
+    default: break;
+  }
+  const SDL_Keycode sym = key.sym;
+  const bool letter = sym >= SDLK_a && sym <= SDLK_z;
+  // Ctrl with Alt is AltGr on many layouts; those keys report their text above.
+  if (ctrl && !alt) {
+    return letter ? static_cast<std::uint8_t>(sym - SDLK_a + 1) : 0;
+  }
+  if (letter) {
+    // Caps Lock turns letters only.
+    const bool upper = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
+    return static_cast<std::uint8_t>((upper ? 'A' : 'a') + (sym - SDLK_a));
+  }
+  // Other ASCII keys: their shifted forms depend on the layout, which only the text
+  // knows, so only the plain key is certain.
+  if (sym >= 0x20 && sym < 0x7F && (mod & KMOD_SHIFT) == 0) return static_cast<std::uint8_t>(sym);
+  return 0;
+}
+
+win::KeyModifier modifiers(std::uint16_t sdl_mod) {
+  win::KeyModifier set = win::KeyModifier::none;
+  if (sdl_mod & KMOD_SHIFT) set = set | win::KeyModifier::shift;
+  if (sdl_mod & KMOD_CTRL) set = set | win::KeyModifier::ctrl;
+  if (sdl_mod & KMOD_ALT) set = set | win::KeyModifier::alt;
+  // AltGr is Ctrl+Alt to Windows, so the characters it types stay plain key messages.
+  if (sdl_mod & KMOD_MODE) set = set | win::KeyModifier::ctrl | win::KeyModifier::alt;
+  return set;
+}
+
+std::optional<win::InputEvent> translate(const SDL_Event& event, const Viewport& viewport,
+                                         std::string_view text) {
+  win::InputEvent out;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.kind = event.type == SDL_KEYDOWN ? win::InputEvent::Kind::key_down
+                                           : win::InputEvent::Kind::key_up;
+      out.virtual_key = virtual_key(event.key.keysym);
+      out.modifiers = modifiers(event.key.keysym.mod);
+      if (event.type == SDL_KEYDOWN) out.character = typed_character(event.key.keysym, text);
+      return out;
+    case SDL_MOUSEMOTION:
+      out.kind = win::InputEvent::Kind::mouse_move;
+      out.x = event.motion.x;
+      out.y = event.motion.y;
+      viewport.to_screen(out.x, out.y);
+      return out;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      switch (event.button.button) {
+        case SDL_BUTTON_LEFT: out.button = win::MouseButton::left; break;
+        case SDL_BUTTON_RIGHT: out.button = win::MouseButton::right; break;
+        case SDL_BUTTON_MIDDLE: out.button = win::MouseButton::middle; break;
+        default: return std::nullopt;
+      }
+      out.kind = event.type == SDL_MOUSEBUTTONDOWN ? win::InputEvent::Kind::button_down
+                                                   : win::InputEvent::Kind::button_up;
+      out.modifiers = modifiers(static_cast<std::uint16_t>(SDL_GetModState()));
+      out.x = event.button.x;
+      out.y = event.button.y;
+      viewport.to_screen(out.x, out.y);
+      return out;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace host::sdl

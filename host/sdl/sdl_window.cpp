@@ -1,0 +1,81 @@
+#include "host/sdl/sdl_window.h"
+
+#include <algorithm>
+
+#include "host/sdl/x11_window.h"
+
+namespace host::sdl {
+
+namespace {
+
+constexpr const char* window_title = "Spiegelflug";
+
+// A window for the screen: the largest whole multiple of its size that fits the
+// display, so the pixels stay even; a screen larger than the display is shrunk to fit.
+SDL_Rect window_bounds(win::ScreenSize screen, const SDL_Rect& display) {
+  // Leave room for the window manager's frame and panels.
+  const int usable_width = std::max(1, display.w * 9 / 10);
+  const int usable_height = std::max(1, display.h * 9 / 10);
+  const int factor = std::max(1, std::min(usable_width / screen.width,
+                                          usable_height / screen.height));
+  int width = screen.width * factor;
+  int height = screen.height * factor;
+  if (width > usable_width || height > usable_height) {
+    const double shrink = std::min(double(usable_width) / screen.width,
+                                   double(usable_height) / screen.height);
+    width = std::max(1, static_cast<int>(screen.width * shrink));
+    height = std::max(1, static_cast<int>(screen.height * shrink));
+  }
+  return {display.x + (display.w - width) / 2, display.y + (display.h - height) / 2, width,
+          height};
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize screen,
+                                           const SDL_Rect& display, std::string& error) {
+  SDL_Window* window = nullptr;
+  if (mode == WindowMode::full_screen) {
+    window = SDL_CreateWindow(window_title, display.x, display.y, display.w, display.h,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  } else {
+    const SDL_Rect bounds = window_bounds(screen, display);
+    window = SDL_CreateWindow(window_title, bounds.x, bounds.y, bounds.w, bounds.h,
+                              SDL_WINDOW_RESIZABLE);
+  }
+  if (window == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> made(new SdlWindow(window, mode));
+  if (mode == WindowMode::full_screen) {
+    // The saver owns the screen: input must reach no other program while it runs.
+    // SDL takes the grabs once the window is mapped and holds them while it has focus.
+    SDL_RaiseWindow(window);
+    SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
+    SDL_SetWindowMouseGrab(window, SDL_TRUE);
+  }
+  return made;
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, WindowMode mode) : window_(window), mode_(mode) {}
+
+SdlWindow::~SdlWindow() {
+  if (mode_ == WindowMode::full_screen) {
+    SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+    SDL_SetWindowMouseGrab(window_, SDL_FALSE);
+  }
+  if (!pointer_visible_) SDL_ShowCursor(SDL_ENABLE);
+  unmap_at_once(window_);
+  SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::show_pointer(bool visible) {
+  if (visible == pointer_visible_) return;
+  pointer_visible_ = visible;
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindow::warp_pointer(int x, int y) { SDL_WarpMouseInWindow(window_, x, y); }
+
+}  // namespace host::sdl

@@ -1,0 +1,45 @@
+// The one SDL window of a live run: full screen on the primary display or a window of
+// its own, with the keyboard and pointer grabs of a full-screen run.
+//
+// Implements: creation (full screen at the desktop's size, or a resizable window at the
+// largest whole multiple of the screen that fits the display), the grabs, taken when
+// the window opens and released on every way out (destruction, and the X server drops
+// them itself if the process dies), the pointer's visibility and warping.
+// Does not implement: drawing (sdl_presenter.cpp), events (sdl_backend.cpp).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace host::sdl {
+
+enum class WindowMode { full_screen, window };
+
+class SdlWindow {
+ public:
+  // Nothing, with `error` set, when SDL cannot make the window.
+  static std::unique_ptr<SdlWindow> open(WindowMode mode, win::ScreenSize screen,
+                                         const SDL_Rect& display, std::string& error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* get() const { return window_; }
+  std::uint32_t id() const { return SDL_GetWindowID(window_); }
+  void show_pointer(bool visible);
+  // Window pixels.
+  void warp_pointer(int x, int y);
+
+ private:
+  SdlWindow(SDL_Window* window, WindowMode mode);
+
+  SDL_Window* window_;
+  WindowMode mode_;
+  bool pointer_visible_ = true;
+};
+
+}  // namespace host::sdl

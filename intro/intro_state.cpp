@@ -1,0 +1,3 @@
+#include "intro/intro.h"
+
+IntroStateRecord IntroState;

@@ -1,0 +1,208 @@
+#include "platform/gdi/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "platform/platform.h"
+
+namespace win::gdi {
+
+namespace {
+
+constexpr int screen_dpi = 96;
+constexpr int points_per_inch = 72;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw RunInterrupted{RunResult::Ending::failed, "spiegelflug: " + what};
+}
+
+// Windows maps a face name to a font with the same metrics; fontconfig does the same
+// through its metric aliases. A family outside this table takes whatever fontconfig
+// finds; for these, another face would change every dialog's size, so it is refused.
+bool acceptable_family(std::string_view wanted, std::string_view found) {
+  struct StandIns {
+    std::string_view family;
+    std::initializer_list<std::string_view> faces;
+  };
+  static const StandIns table[] = {
+      {"Arial", {"Arial", "Liberation Sans", "Arimo"}},
+  };
+  for (const StandIns& entry : table) {
+    if (entry.family != wanted) continue;
+    return std::find(entry.faces.begin(), entry.faces.end(), found) != entry.faces.end();
+  }
+  return true;
+}
+
+// The 32 characters that Windows-1252 puts at 0x80..0x9F; 0 where it has none.
+constexpr char16_t ansi_high_controls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+char32_t unicode_from_ansi(std::uint8_t character) {
+  if (character >= 0x80 && character < 0xA0) return ansi_high_controls[character - 0x80];
+  return character;  // the rest of Windows-1252 is Latin-1
+}
+
+struct FontLibrary::Library {
+  FT_Library freetype = nullptr;
+  FcConfig* fontconfig = nullptr;
+  ~Library() {
+    if (freetype != nullptr) FT_Done_FreeType(freetype);
+    if (fontconfig != nullptr) FcConfigDestroy(fontconfig);
+  }
+};
+
+struct FontFace::Face {
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face != nullptr) FT_Done_Face(face);
+  }
+};
+
+FontLibrary::FontLibrary() : library_(std::make_unique<Library>()) {
+  if (FT_Init_FreeType(&library_->freetype) != 0) fail("FreeType cannot be started");
+  library_->fontconfig = FcInitLoadConfigAndFonts();
+  if (library_->fontconfig == nullptr) fail("fontconfig cannot be started");
+}
+
+FontLibrary::~FontLibrary() {
+  fonts_.clear();  // faces before the library that made them
+}
+
+FontFace& FontLibrary::face(std::string_view family, int point_size, FontWeight weight) {
+  auto key = std::make_tuple(std::string(family), point_size, weight);
+  if (auto found = fonts_.find(key); found != fonts_.end()) return *found->second;
+
+  const std::string name(family);
+  const auto what = "the font \"" + name + "\" " + std::to_string(point_size) + " pt";
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT,
+                      weight == FontWeight::bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(library_->fontconfig, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(library_->fontconfig, pattern, &result);
+  FcPatternDestroy(pattern);
+
+  std::string file;
+  std::string found_family;
+  int index = 0;
+  if (match != nullptr) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+      file = reinterpret_cast<const char*>(value);
+    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+      found_family = reinterpret_cast<const char*>(value);
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternDestroy(match);
+  }
+  if (file.empty() || !acceptable_family(family, found_family))
+    fail(what + " was not found (install fonts-liberation2 for \"Liberation Sans\")");
+
+  auto face = std::make_unique<FontFace::Face>();
+  if (FT_New_Face(library_->freetype, file.c_str(), index, &face->face) != 0)
+    fail(what + " cannot be read from " + file);
+  // Windows asks for a character height of -MulDiv(points, dpi, 72): the em square.
+  const int pixel_height = (point_size * screen_dpi + points_per_inch / 2) / points_per_inch;
+  if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixel_height)) != 0)
+    fail(what + " cannot be scaled to " + std::to_string(pixel_height) + " pixels");
+
+  auto made = std::unique_ptr<FontFace>(new FontFace(std::move(face), pixel_height));
+  FontFace& font = *made;
+  fonts_.emplace(std::move(key), std::move(made));
+  return font;
+}
+
+FontFace& FontLibrary::face_for(const Font& logical) {
+  if (logical.face == "System") return face("Arial", logical.point_size, FontWeight::bold);
+  return face(logical.face, logical.point_size);
+}
+
+namespace {
+struct InstalledLibrary {
+  const Gdi* owner = nullptr;
+  std::unique_ptr<FontLibrary> library;
+};
+InstalledLibrary installed_library;
+}  // namespace
+
+void install_font_library(const Gdi& gdi) {
+  installed_library.library.reset();
+  installed_library.library = std::make_unique<FontLibrary>();
+  installed_library.owner = &gdi;
+}
+
+FontLibrary& font_library(const Gdi& gdi) {
+  if (installed_library.owner != &gdi) install_font_library(gdi);
+  return *installed_library.library;
+}
+
+FontFace::FontFace(std::unique_ptr<Face> face, int pixel_height) : face_(std::move(face)) {
+  FT_Face f = face_->face;
+  // Windows takes a TrueType font's line from its OS/2 "win" ascent and descent,
+  // scaled to the em height, rounded up so that no accent is cut.
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  const double scale = double(pixel_height) / f->units_per_EM;
+  if (os2 != nullptr && os2->usWinAscent != 0) {
+    metrics_.ascent = int(std::ceil(os2->usWinAscent * scale - 0.01));
+    metrics_.descent = int(std::ceil(os2->usWinDescent * scale - 0.01));
+  } else {
+    metrics_.ascent = int(f->size->metrics.ascender >> 6);
+    metrics_.descent = int(-f->size->metrics.descender >> 6);
+  }
+  metrics_.height = metrics_.ascent + metrics_.descent;
+  const int line_gap = int((f->size->metrics.height >> 6)) - metrics_.height;
+  metrics_.external_leading = std::max(0, line_gap);
+  metrics_.average_width = advance('x');
+}
+
+FontFace::~FontFace() = default;
+
+const Glyph& FontFace::glyph(std::uint8_t character) {
+  std::unique_ptr<Glyph>& slot = glyphs_[character];
+  if (slot) return *slot;
+  slot = std::make_unique<Glyph>();
+  FT_Face f = face_->face;
+  const FT_UInt index = FT_Get_Char_Index(f, unicode_from_ansi(character));
+  // Mono hinting and rendering: every pixel is ink or paper, as on a Windows 3.1 screen.
+  if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return *slot;
+  const FT_GlyphSlot g = f->glyph;
+  const FT_Bitmap& bitmap = g->bitmap;
+  slot->advance = int((g->advance.x + 32) >> 6);
+  slot->left = g->bitmap_left;
+  slot->top = g->bitmap_top;
+  slot->width = int(bitmap.width);
+  slot->height = int(bitmap.rows);
+  slot->ink.assign(std::size_t(slot->width) * std::size_t(slot->height), 0);
+  for (int y = 0; y < slot->height; ++y) {
+    const unsigned char* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
+    for (int x = 0; x < slot->width; ++x) {
+      const bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                           ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
+                           : row[x] >= 128;
+      slot->ink[std::size_t(y) * std::size_t(slot->width) + std::size_t(x)] = set ? 1 : 0;
+    }
+  }
+  return *slot;
+}
+
+int FontFace::text_width(std::string_view text) {
+  int width = 0;
+  for (char c : text) width += advance(static_cast<std::uint8_t>(c));
+  return width;
+}
+
+}  // namespace win::gdi

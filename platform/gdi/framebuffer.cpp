@@ -1,0 +1,53 @@
+#include "platform/gdi/framebuffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace win::gdi {
+
+Framebuffer::Framebuffer(Backend& backend)
+    : width_(std::max(0, backend.screen_size().width)),
+      height_(std::max(0, backend.screen_size().height)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+  backend.initial_screen(pixels_);
+  // The pixel format has no alpha; a desktop image that carries some must not leak it
+  // into the raster operations.
+  for (std::uint32_t& p : pixels_) p &= 0x00FFFFFFu;
+}
+
+std::uint32_t Framebuffer::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return row(y)[x];
+}
+
+void Framebuffer::fill_span(std::uint32_t* first, int count, std::uint32_t pixel) {
+  // A plain loop is not vectorised at every optimisation level; a few pixels by hand
+  // and then copies of what is already filled, doubling each time, run at memcpy speed.
+  constexpr int by_hand = 16;
+  const int start = std::min(count, by_hand);
+  std::fill_n(first, start, pixel);
+  for (int done = start; done < count;) {
+    const int chunk = std::min(done, count - done);
+    std::memcpy(first + done, first, static_cast<std::size_t>(chunk) * sizeof *first);
+    done += chunk;
+  }
+}
+
+void Framebuffer::fill(const PixelRect& rect, std::uint32_t pixel) {
+  const int count = rect.right - rect.left;
+  if (count <= 0 || rect.bottom <= rect.top) return;
+  std::uint32_t* top_row = row(rect.top) + rect.left;
+  fill_span(top_row, count, pixel);
+  // The other rows are copies of the first.
+  for (int y = rect.top + 1; y < rect.bottom; ++y)
+    std::memcpy(row(y) + rect.left, top_row, static_cast<std::size_t>(count) * sizeof *top_row);
+}
+
+Region Framebuffer::take_damage() {
+  Region taken = std::move(damage_);
+  damage_ = Region();
+  return taken;
+}
+
+}  // namespace win::gdi

@@ -1,0 +1,174 @@
+#include "platform/kernel/module.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/kernel/ansi.h"
+#include "platform/kernel/kernel.h"
+#include "platform/platform.h"
+
+namespace win {
+
+namespace kernel {
+
+namespace {
+
+constexpr WORD first_module_handle = 0x1000;
+constexpr WORD module_handle_step = 0x10;
+constexpr std::string_view pen_windows_name = "PENWIN";
+
+[[noreturn]] void fail(const char* what, std::string_view name) {
+  std::fprintf(stderr, "spiegelflug: %s: \"%.*s\"\n", what, static_cast<int>(name.size()),
+               name.data());
+  std::abort();
+}
+
+// The number a resource name stands for: an integer name, or "#<decimal>" as Windows
+// accepts it.
+std::optional<UINT> resource_number(LPCSTR name) {
+  if (name == nullptr) return std::nullopt;
+  if (IS_INTRESOURCE(name)) return static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
+  if (name[0] != '#' || name[1] == '\0') return std::nullopt;
+  std::uint32_t number = 0;
+  for (const char* digit = name + 1; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint32_t>(*digit - '0');
+    if (number > 0xFFFF) return std::nullopt;
+  }
+  return static_cast<UINT>(number);
+}
+
+template <class Resource>
+const Resource* find_numbered(std::span<const Resource> resources, std::optional<UINT> id) {
+  if (!id) return nullptr;
+  for (const Resource& resource : resources) {
+    if (resource.id == *id) return &resource;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Modules::Modules(std::filesystem::path windows_dir) : windows_dir_(std::move(windows_dir)) {}
+
+HINSTANCE Modules::next_handle() const {
+  const std::size_t value = first_module_handle + module_handle_step * entries_.size();
+  if (value > 0xFFFF) fail("too many modules loaded", "");
+  return HINSTANCE(static_cast<WORD>(value));
+}
+
+LoadedModule Modules::load(const ModuleResource& resource) {
+  const std::string_view name = resource.name == nullptr ? "" : resource.name;
+  // The name becomes a file name in the Windows folder; a name that could point
+  // elsewhere is a fault of the module definition.
+  if (name.empty() || name.front() == '.' || name.find_first_of("/\\") != std::string_view::npos) {
+    fail("the module name cannot name an instance lock file", name);
+  }
+  LoadedModule loaded{next_handle(), HINSTANCE()};
+  for (const Entry& earlier : entries_) {
+    if (earlier.resource != nullptr && ansi::equal_folded(earlier.name, name)) {
+      loaded.previous_instance = earlier.instance;
+      break;
+    }
+  }
+  if (!loaded.previous_instance) {
+    std::error_code error;
+    std::filesystem::create_directories(windows_dir_, error);
+    const std::filesystem::path path = windows_dir_ / (std::string(name) + ".lock");
+    FileLock lock = lock_file(path, LockWait::no_wait);
+    switch (lock.state) {
+      case FileLock::State::held:
+        instance_locks_.push_back(std::move(lock.fd));
+        break;
+      case FileLock::State::busy:
+        loaded.previous_instance = other_process_instance;
+        break;
+      case FileLock::State::failed:
+        std::fprintf(stderr,
+                     "spiegelflug: cannot open the instance lock %s; another running copy "
+                     "of %s will not be noticed\n",
+                     path.c_str(), std::string(name).c_str());
+        break;
+    }
+  }
+  entries_.push_back({loaded.instance, std::string(name), &resource});
+  return loaded;
+}
+
+const Modules::Entry* Modules::entry(HINSTANCE instance) const {
+  if (!instance) return nullptr;
+  for (const Entry& known : entries_) {
+    if (known.instance == instance) return &known;
+  }
+  return nullptr;
+}
+
+const ModuleResource* Modules::module(HINSTANCE instance) const {
+  const Entry* known = entry(instance);
+  return known == nullptr ? nullptr : known->resource;
+}
+
+const DialogResource* Modules::find_dialog(HINSTANCE instance, LPCSTR name) const {
+  const ModuleResource* resource = module(instance);
+  return resource == nullptr ? nullptr : find_numbered(resource->dialogs, resource_number(name));
+}
+
+const IconResource* Modules::find_icon(HINSTANCE instance, LPCSTR name) const {
+  const ModuleResource* resource = module(instance);
+  return resource == nullptr ? nullptr : find_numbered(resource->icons, resource_number(name));
+}
+
+const StringResource* Modules::find_string(HINSTANCE instance, UINT id) const {
+  const ModuleResource* resource = module(instance);
+  return resource == nullptr ? nullptr : find_numbered(resource->strings, std::optional(id));
+}
+
+HINSTANCE Modules::handle(std::string_view name) const {
+  for (const Entry& known : entries_) {
+    if (ansi::equal_folded(known.name, name)) return known.instance;
+  }
+  return HINSTANCE();
+}
+
+FARPROC Modules::proc_address(HINSTANCE module, LPCSTR name) const {
+  if (!module || module != pen_windows_ || name == nullptr || IS_INTRESOURCE(name)) {
+    return nullptr;
+  }
+  if (!ansi::equal_folded(name, "RegisterPenApp")) return nullptr;
+  return reinterpret_cast<FARPROC>(register_pen_app_);
+}
+
+void Modules::install_pen_windows(REGISTERPENAPPPROC register_pen_app) {
+  register_pen_app_ = register_pen_app;
+  if (!pen_windows_) {
+    pen_windows_ = next_handle();
+    entries_.push_back({pen_windows_, std::string(pen_windows_name), nullptr});
+  }
+}
+
+}  // namespace kernel
+
+std::int16_t LoadString(HINSTANCE instance, UINT id, LPSTR buffer, std::int16_t size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  const StringResource* string = Platform::current().kernel().modules().find_string(instance, id);
+  // A missing string leaves an empty text rather than whatever the buffer held.
+  const std::string_view text = string == nullptr || string->text == nullptr ? "" : string->text;
+  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+  return static_cast<std::int16_t>(count);
+}
+
+FARPROC GetProcAddress(HINSTANCE module, LPCSTR name) {
+  return Platform::current().kernel().modules().proc_address(module, name);
+}
+
+HINSTANCE GetModuleHandle(LPCSTR moduleName) {
+  if (moduleName == nullptr || IS_INTRESOURCE(moduleName)) return HINSTANCE();
+  return Platform::current().kernel().modules().handle(moduleName);
+}
+
+}  // namespace win

@@ -1,0 +1,117 @@
+// The profile services of win.h over the profile store.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/kernel.h"
+#include "platform/platform.h"
+
+namespace win {
+
+namespace {
+
+kernel::ProfileStore& store() { return Platform::current().kernel().profiles(); }
+
+// Copies at most size - 1 bytes and a terminating zero; the count copied. A value that
+// holds a zero byte ends there, as a C string must.
+std::int16_t copy_text(std::string_view text, LPSTR buffer, std::int16_t size) {
+  text = text.substr(0, text.find('\0'));
+  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+  return static_cast<std::int16_t>(count);
+}
+
+// Key names, each with its zero, and one more zero at the end. When they do not fit, the
+// list is cut to size - 2 bytes and still ends in two zeros, as in Windows.
+std::int16_t copy_list(const std::vector<std::string_view>& names, LPSTR buffer,
+                       std::int16_t size) {
+  std::string list;
+  for (std::string_view name : names) {
+    list.append(name.substr(0, name.find('\0')));
+    list.push_back('\0');
+  }
+  const auto room = static_cast<std::size_t>(size);
+  if (list.size() + 1 <= room) {
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    return static_cast<std::int16_t>(list.size());
+  }
+  if (room < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, list.data(), room - 2);
+  buffer[room - 2] = '\0';
+  buffer[room - 1] = '\0';
+  return static_cast<std::int16_t>(room - 2);
+}
+
+// Windows reads an optional sign and decimal digits, up to the first other character,
+// and keeps the low 16 bits: "40000" reads as -25536, "65535" as -1.
+std::int16_t parse_int(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  std::uint32_t value = 0;
+  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+    value = (value * 10u + static_cast<std::uint32_t>(text[pos] - '0')) & 0xFFFFu;
+  }
+  if (negative) value = (0x10000u - value) & 0xFFFFu;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+}  // namespace
+
+std::int16_t GetPrivateProfileInt(LPCSTR section, LPCSTR key, std::int16_t defaultValue,
+                                  LPCSTR fileName) {
+  if (section == nullptr || key == nullptr || fileName == nullptr) return defaultValue;
+  const std::optional<kernel::ProfileText> text = store().read(fileName);
+  if (!text) return defaultValue;
+  const std::optional<std::string_view> value = text->value(section, key);
+  return value ? parse_int(*value) : defaultValue;
+}
+
+std::int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                     LPSTR buffer, std::int16_t size, LPCSTR fileName) {
+  if (buffer == nullptr || size <= 0) return 0;
+  if (section == nullptr) {
+    // Windows 3.1 has no list of sections.
+    std::fprintf(stderr, "spiegelflug: GetPrivateProfileString with no section is not supported\n");
+    std::abort();
+  }
+  const std::string_view fallback = defaultValue == nullptr ? "" : defaultValue;
+  const std::optional<kernel::ProfileText> text =
+      fileName == nullptr ? std::nullopt : store().read(fileName);
+  if (!text) return copy_text(fallback, buffer, size);
+  if (key == nullptr) {
+    const auto names = text->keys(section);
+    return names ? copy_list(*names, buffer, size) : copy_text(fallback, buffer, size);
+  }
+  return copy_text(text->value(section, key).value_or(fallback), buffer, size);
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+  if (section == nullptr || fileName == nullptr) return FALSE;
+  // A name or value that would break the line structure (a line break in the value, '='
+  // in the key) would read back as something else, or as other entries: refused.
+  if (key != nullptr && value != nullptr && !kernel::ProfileText::writable(section, key, value)) {
+    return FALSE;
+  }
+  const bool written = store().update(fileName, [&](kernel::ProfileText& text) {
+    if (key == nullptr) return text.remove_section(section);
+    if (value == nullptr) return text.remove_key(section, key);
+    return text.set_value(section, key, value);
+  });
+  return written ? TRUE : FALSE;
+}
+
+}  // namespace win

@@ -1,0 +1,47 @@
+// The profile files of the Windows folder: finding, reading and atomically replacing them.
+//
+// Contract: owned by Kernel. Takes only bare file names ("control.ini"): no folder part,
+// not "." or "..", so no name can reach outside the Windows folder; an existing file is
+// found whatever the case of its name, as Windows file names are. Reads never lock: a
+// file is only ever replaced whole by a rename, so a reader sees the old or the new text.
+// Writers serialise on an advisory lock (flock on a separate lock file, because the
+// rename replaces the profile file itself) and re-read the file under it, so entries that
+// another process wrote a moment earlier are never lost.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "platform/faults.h"
+#include "platform/kernel/profile_file.h"
+
+namespace win::kernel {
+
+class ProfileStore {
+ public:
+  ProfileStore(Faults& faults, std::filesystem::path windows_dir);
+
+  // The file's text; nullopt when the name is not a bare file name or the file is
+  // missing or cannot be read.
+  std::optional<ProfileText> read(std::string_view file_name) const;
+
+  // Applies `edit` to the file's current text (empty when there is no file yet) and, when
+  // it reports a change, replaces the file with the result: temporary file in the same
+  // folder, written, flushed to disk, renamed over the old one. True when the file now
+  // holds the edit (or nothing had to change). False when the name is not a bare file
+  // name, the ProfileWrite fault is armed, or the folder, the old file or the new one
+  // cannot be made, read or written; the old file is then exactly as it was and no
+  // temporary file is left.
+  using Edit = std::function<bool(ProfileText&)>;
+  bool update(std::string_view file_name, const Edit& edit);
+
+ private:
+  std::filesystem::path resolve(std::string_view file_name) const;
+
+  Faults& faults_;
+  std::filesystem::path windows_dir_;
+};
+
+}  // namespace win::kernel

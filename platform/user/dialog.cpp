@@ -1,0 +1,188 @@
+// Dialogs: creation from a template, the modal loop, DialogBox, DialogBoxParam and
+// EndDialog.
+#include "platform/user/dialog.h"
+
+#include "platform/platform.h"
+#include "platform/user/controls.h"
+#include "platform/user/current.h"
+#include "platform/user/dialog_manager.h"
+#include "platform/user/geometry.h"
+#include "platform/user/nonclient.h"
+
+namespace win::user {
+
+namespace {
+
+// The window rectangle around a client rectangle, by the frame geometry's own rules.
+RECT window_rect_around(const RECT& client, DWORD style) {
+  constexpr RECT probe{0, 0, 1000, 1000};
+  const RECT inside = client_rect_of(probe, style, 0);
+  return {clamp16(client.left - inside.left), clamp16(client.top - inside.top),
+          clamp16(client.right + (probe.right - inside.right)),
+          clamp16(client.bottom + (probe.bottom - inside.bottom))};
+}
+
+HWND make_dialog(HINSTANCE instance, const DialogResource& resource, HWND owner,
+                 DLGPROC procedure) {
+  gdi::Gdi& g = current_user().gdi();
+  HFONT font;
+  if ((resource.style & DS_SETFONT) != 0 && resource.fontName != nullptr)
+    font = g.create_font(resource.fontName, resource.pointSize);
+  const BaseUnits base = base_units_of(face_of(font));
+  // A dialog's position counts from its owner's client area, or from the screen.
+  POINT origin;
+  if (owner) ClientToScreen(owner, &origin);
+  const int left = origin.x + horizontal_pixels(resource.x, base);
+  const int top = origin.y + vertical_pixels(resource.y, base);
+  const RECT client{clamp16(left), clamp16(top),
+                    clamp16(left + horizontal_pixels(resource.cx, base)),
+                    clamp16(top + vertical_pixels(resource.cy, base))};
+  const HWND dialog = create_dialog_window(resource.caption, resource.style, client, owner,
+                                           instance, procedure, font, base);
+  if (!dialog) return nullptr;
+  for (const DialogItemResource& item : resource.items) {
+    const RECT rect{clamp16(horizontal_pixels(item.x, base)),
+                    clamp16(vertical_pixels(item.y, base)),
+                    clamp16(horizontal_pixels(item.x + item.cx, base)),
+                    clamp16(vertical_pixels(item.y + item.cy, base))};
+    if (!add_control(dialog, item.className, item.text, item.id, item.style, rect)) {
+      DestroyWindow(dialog);
+      return nullptr;
+    }
+  }
+  return dialog;
+}
+
+}  // namespace
+
+HWND create_dialog_window(const char* caption, DWORD style, const RECT& client, HWND owner,
+                          HINSTANCE instance, DLGPROC procedure, HFONT font,
+                          const BaseUnits& base) {
+  const RECT outer = window_rect_around(client, style);
+  // Hidden until WM_INITDIALOG has run; the modal loop shows it.
+  const HWND dialog =
+      CreateWindowEx(0, dialog_class_name, caption, style & ~WS_VISIBLE, outer.left, outer.top,
+                     clamp16(outer.right - outer.left), clamp16(outer.bottom - outer.top),
+                     owner, nullptr, instance, 0);
+  if (!dialog) {
+    if (font) DeleteObject(font);
+    return nullptr;
+  }
+  DialogData& data = dialog_manager().dialogs[dialog.value()];
+  data.procedure = procedure;
+  data.font = font;
+  data.base_x = base.x;
+  data.base_y = base.y;
+  return dialog;
+}
+
+HWND add_control(HWND dialog, const char* class_name, const char* text, std::int16_t id,
+                 DWORD style, const RECT& rect) {
+  const HWND control = CreateWindowEx(0, class_name, text, style, rect.left, rect.top,
+                                      clamp16(rect.right - rect.left),
+                                      clamp16(rect.bottom - rect.top), dialog,
+                                      HMENU(WORD(id)), HINSTANCE(GetWindowWord(dialog, GWW_HINSTANCE)), 0);
+  if (!control) return nullptr;
+  DialogData* data = dialog_manager().dialog(dialog);
+  if (data == nullptr) return control;
+  data->items.push_back(control);
+  if ((style & 0x0F) == BS_DEFPUSHBUTTON && std::string_view(class_name) == "button" &&
+      data->default_id == 0)
+    data->default_id = WORD(id);
+  if (data->font) SendMessage(control, WM_SETFONT, data->font.value(), 0);
+  return control;
+}
+
+void initialise_dialog(HWND dialog, LPARAM init_param) {
+  const HWND first = first_tab_stop(dialog);
+  const LRESULT answer = SendMessage(dialog, WM_INITDIALOG, first.value(), init_param);
+  if (answer != 0 && IsWindow(dialog)) {
+    if (const HWND target = first_tab_stop(dialog)) focus_control(dialog, target);
+  }
+  if (DialogData* data = dialog_manager().dialog(dialog)) {
+    const HWND focus = GetFocus();
+    if (focus && GetParent(focus) == dialog) data->saved_focus = focus;
+  }
+}
+
+std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code) {
+  // The owner takes no input while the dialog is up; a nested dialog leaves alone an
+  // owner that was disabled already.
+  struct OwnerGuard {
+    HWND owner;
+    bool disabled = false;
+    ~OwnerGuard() {
+      if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+    }
+  } guard{owner};
+  if (owner && IsWindowEnabled(owner)) {
+    EnableWindow(owner, FALSE);
+    guard.disabled = true;
+  }
+  if (IsWindow(dialog) && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
+  if (IsWindow(dialog) && GetActiveWindow() != dialog) SetActiveWindow(dialog);
+
+  std::int16_t result = 0;
+  for (;;) {
+    DialogData* data = dialog_manager().dialog(dialog);
+    if (data == nullptr) break;  // destroyed under the loop
+    if (data->ended) {
+      result = data->result;
+      break;
+    }
+    MSG message;
+    if (!GetMessage(&message, nullptr, 0, 0)) {
+      // WM_QUIT ends the dialog and goes on to the program's own loop.
+      PostQuitMessage(std::int16_t(message.wParam));
+      break;
+    }
+    if (current_user().call_message_filter(filter_code, message)) continue;
+    if (!IsDialogMessage(dialog, &message)) {
+      TranslateMessage(&message);
+      DispatchMessage(&message);
+    }
+  }
+  // Windows gives the activation and the focus back to the owner when a modal dialog
+  // ends: the owner is enabled again before the dialog goes, so that it can take them.
+  if (guard.disabled && IsWindow(owner)) {
+    EnableWindow(owner, TRUE);
+    guard.disabled = false;
+  }
+  if (IsWindow(dialog)) DestroyWindow(dialog);
+  if (owner && IsWindow(owner) && GetActiveWindow() != owner) SetActiveWindow(owner);
+  return result;
+}
+
+}  // namespace win::user
+
+namespace win {
+
+std::int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                       DLGPROC procedure) {
+  return DialogBoxParam(instance, templateName, owner, procedure, 0);
+}
+
+std::int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                            DLGPROC procedure, LPARAM initParam) {
+  Platform& platform = Platform::current();
+  if (platform.faults().should_fail(Service::DialogBox)) return -1;
+  const DialogResource* resource = platform.kernel().find_dialog(instance, templateName);
+  if (resource == nullptr) return -1;
+  user::User& u = platform.user();
+  const HWND top_owner = owner ? u.top_level_of(owner) : HWND();
+  const HWND dialog = user::make_dialog(instance, *resource, top_owner, procedure);
+  if (!dialog) return -1;
+  user::initialise_dialog(dialog, initParam);
+  if (!IsWindow(dialog)) return -1;
+  return user::run_modal(dialog, top_owner, MSGF_DIALOGBOX);
+}
+
+void EndDialog(HWND dialog, std::int16_t result) {
+  user::DialogData* data = user::dialog_manager().dialog(dialog);
+  if (data == nullptr) return;
+  data->ended = true;
+  // The modal loop sees the flag as soon as the message that called this returns.
+  data->result = result;
+}
+
+}  // namespace win

@@ -1,0 +1,63 @@
+// The dialog manager's internal API: base units, making dialogs and their controls,
+// the modal loop, keyboard navigation.
+//
+// Contract: for the dialog-manager files of user/ (dialog*.cpp, defdlg.cpp,
+// messagebox.cpp). The modal loop calls the WH_MSGFILTER hook with its filter code
+// before it handles each message and drops what the hook takes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/gdi/font.h"
+#include "platform/win.h"
+
+namespace win::user {
+
+struct DialogData;
+
+// Dialog base units: pixels per 4 horizontal and per 8 vertical dialog units. Windows
+// takes them from the dialog font: the average width of the 52 Latin letters, rounded
+// ((width / 26 + 1) / 2), and the font's height. For 8-point "Arial" at 96 DPI they are
+// 6 and 13, so the 182-unit password prompt has a client area 273 pixels wide and,
+// with its one-pixel border on each side, a window 275 pixels wide.
+struct BaseUnits {
+  int x = 0;
+  int y = 0;
+};
+BaseUnits base_units_of(gdi::FontFace& face);
+// MulDiv(units, base, 4) and MulDiv(units, base, 8): rounded to the nearest pixel.
+int horizontal_pixels(int units, const BaseUnits& base);
+int vertical_pixels(int units, const BaseUnits& base);
+
+// Makes a hidden dialog window whose client area is `client` (screen pixels) with the
+// dialog procedure and font given; null when the window cannot be made. The font
+// becomes the dialog's and is deleted with it.
+HWND create_dialog_window(const char* caption, DWORD style, const RECT& client, HWND owner,
+                          HINSTANCE instance, DLGPROC procedure, HFONT font,
+                          const BaseUnits& base);
+// Adds a control at `rect` (client pixels of the dialog), last in the tab order, and
+// hands it the dialog's font.
+HWND add_control(HWND dialog, const char* class_name, const char* text, std::int16_t id,
+                 DWORD style, const RECT& rect);
+// Sends WM_INITDIALOG and applies the focus rule of its answer: TRUE puts the focus on
+// the first control with a tab stop; FALSE leaves it where the procedure put it.
+void initialise_dialog(HWND dialog, LPARAM init_param);
+// Runs the modal loop of a made dialog: disables the owner, shows the dialog, handles
+// messages until EndDialog, gives the owner back its activation and destroys the
+// dialog. Returns EndDialog's value.
+std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code);
+
+// Puts the focus on `control` as the dialog manager moves it (Tab, mnemonics,
+// WM_NEXTDLGCTL): an edit field gets all its text selected.
+void focus_control(HWND dialog, HWND control);
+// DM_SETDEFID: the default push button style moves to the new default.
+void set_default_id(HWND dialog, WORD id);
+// GetDlgItemInt's reading of a text: the value, or none when it is no number of the
+// type (blanks around it are allowed).
+std::optional<long> parse_dialog_int(std::string_view text, bool is_signed);
+// The first control that can take the focus with Tab; null when none.
+HWND first_tab_stop(HWND dialog);
+
+}  // namespace win::user

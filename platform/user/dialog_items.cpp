@@ -1,0 +1,109 @@
+// Access to a dialog's controls: GetDlgItem, GetDlgCtrlID, the text and number
+// helpers, check boxes, SendDlgItemMessage.
+#include <cstdio>
+#include <string>
+
+#include "platform/user/current.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_manager.h"
+
+namespace win::user {
+
+namespace {
+
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+// The rule of GetDlgItemInt: blanks around an optional minus sign (signed only) and
+// decimal digits; anything else, or a value outside the type, is no number.
+std::optional<long> parse_dialog_int(std::string_view text, bool is_signed) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  bool negative = false;
+  if (is_signed && !text.empty() && text.front() == '-') {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (is_signed ? (value < -32768 || value > 32767) : value > 65535) return std::nullopt;
+  return value;
+}
+
+}  // namespace win::user
+
+namespace win {
+
+HWND GetDlgItem(HWND dialog, std::int16_t id) {
+  if (!IsWindow(dialog)) return nullptr;
+  for (HWND child : user::current_user().child_windows(dialog))
+    if (GetDlgCtrlID(child) == id) return child;
+  return nullptr;
+}
+
+std::int16_t GetDlgCtrlID(HWND control) {
+  const user::Window* w = user::current_user().window(control);
+  return w != nullptr && w->is_child() ? std::int16_t(w->id) : 0;
+}
+
+UINT GetDlgItemInt(HWND dialog, std::int16_t id, BOOL* translated, BOOL isSigned) {
+  if (translated != nullptr) *translated = FALSE;
+  const HWND control = GetDlgItem(dialog, id);
+  if (!control) return 0;
+  char buffer[32] = {};
+  GetWindowText(control, buffer, sizeof buffer);
+  const std::optional<long> value = user::parse_dialog_int(buffer, isSigned != 0);
+  if (!value) return 0;
+  if (translated != nullptr) *translated = TRUE;
+  return UINT(*value & 0xFFFF);
+}
+
+void SetDlgItemInt(HWND dialog, std::int16_t id, UINT value, BOOL isSigned) {
+  char text[8];
+  if (isSigned != 0) std::snprintf(text, sizeof text, "%d", int(std::int16_t(value)));
+  else std::snprintf(text, sizeof text, "%u", unsigned(value));
+  SetDlgItemText(dialog, id, text);
+}
+
+std::int16_t GetDlgItemText(HWND dialog, std::int16_t id, LPSTR buffer, std::int16_t size) {
+  const HWND control = GetDlgItem(dialog, id);
+  if (!control) {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    return 0;
+  }
+  return GetWindowText(control, buffer, size);
+}
+
+void SetDlgItemText(HWND dialog, std::int16_t id, LPCSTR text) {
+  if (const HWND control = GetDlgItem(dialog, id)) SetWindowText(control, text);
+}
+
+void CheckDlgButton(HWND dialog, std::int16_t id, UINT check) {
+  SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0);
+}
+
+UINT IsDlgButtonChecked(HWND dialog, std::int16_t id) {
+  return UINT(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, std::int16_t id, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+  const HWND control = GetDlgItem(dialog, id);
+  return control ? SendMessage(control, message, wParam, lParam) : 0;
+}
+
+BOOL WinHelp(HWND, LPCSTR, UINT command, DWORD) {
+  // There is no help engine on this platform: a topic can never be shown, and
+  // quitting the engine has nothing to do and so succeeds.
+  if (command == HELP_QUIT) return TRUE;
+  if (command == HELP_CONTEXT) return FALSE;
+  user::unsupported("WinHelp with a command other than HELP_CONTEXT or HELP_QUIT");
+}
+
+}  // namespace win

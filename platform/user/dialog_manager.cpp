@@ -1,0 +1,76 @@
+#include "platform/user/dialog_manager.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/user/current.h"
+
+namespace win::user {
+
+void WipedText::insert(std::size_t at, std::string_view text) {
+  if (bytes_.size() + text.size() > bytes_.capacity()) {
+    // A growing vector would free its old buffer with the text still in it.
+    std::vector<char> grown;
+    grown.reserve(std::max<std::size_t>(32, 2 * (bytes_.size() + text.size())));
+    grown.assign(bytes_.begin(), bytes_.end());
+    wipe();
+    bytes_.swap(grown);
+  }
+  bytes_.insert(bytes_.begin() + std::ptrdiff_t(at), text.begin(), text.end());
+}
+
+void WipedText::erase(std::size_t at, std::size_t count) {
+  bytes_.erase(bytes_.begin() + std::ptrdiff_t(at),
+               bytes_.begin() + std::ptrdiff_t(at + count));
+  // The characters that moved down left their old copies behind the end.
+  volatile char* tail = bytes_.data() + bytes_.size();
+  for (std::size_t i = 0; i < count; ++i) tail[i] = 0;
+}
+
+void WipedText::wipe() {
+  volatile char* data = bytes_.data();
+  for (std::size_t i = 0; i < bytes_.capacity(); ++i) data[i] = 0;
+  bytes_.clear();
+}
+
+namespace {
+
+template <class Map>
+auto* find_record(Map& map, HWND hwnd) {
+  auto found = map.find(hwnd.value());
+  return found == map.end() ? nullptr : &found->second;
+}
+
+struct InstalledManager {
+  const User* owner = nullptr;
+  std::unique_ptr<DialogManager> manager;
+};
+InstalledManager installed;
+
+}  // namespace
+
+DialogData* DialogManager::dialog(HWND hwnd) { return find_record(dialogs, hwnd); }
+EditState* DialogManager::edit(HWND hwnd) { return find_record(edits, hwnd); }
+ButtonState* DialogManager::button(HWND hwnd) { return find_record(buttons, hwnd); }
+StaticState* DialogManager::static_control(HWND hwnd) { return find_record(statics, hwnd); }
+
+void install_dialog_manager(User& user) {
+  installed.manager.reset();
+  installed.manager = std::make_unique<DialogManager>(user);
+  installed.owner = &user;
+}
+
+DialogManager& dialog_manager() {
+  User& user = current_user();
+  if (installed.owner != &user) install_dialog_manager(user);
+  return *installed.manager;
+}
+
+gdi::FontFace& face_of(HFONT font) {
+  gdi::Gdi& g = current_user().gdi();
+  gdi::FontLibrary& library = gdi::font_library(g);
+  if (const gdi::Font* logical = g.font(font)) return library.face_for(*logical);
+  return library.face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));
+}
+
+}  // namespace win::user

@@ -1,0 +1,115 @@
+// MessageBox: a modal box with the text (line feeds, word wrap), the icon at its left
+// and an OK button under them, centred on the screen. Its loop calls the message
+// filter hook with MSGF_MESSAGEBOX. Only MB_OK boxes exist on this platform.
+#include <algorithm>
+
+#include "platform/gdi/text.h"
+#include "platform/platform.h"
+#include "platform/user/controls.h"
+#include "platform/user/current.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dialog_manager.h"
+#include "platform/user/geometry.h"
+
+namespace win::user {
+
+namespace {
+
+constexpr int margin = 16;        // pixels around the icon, the text and the button
+constexpr int button_width = 64;
+constexpr int button_height = 24;
+constexpr std::int16_t icon_id = 20;
+constexpr std::int16_t text_id = 21;
+// The caption Windows gives a box whose caption is null.
+constexpr const char* default_caption = "Fehler";
+
+LPCSTR icon_name(UINT type) {
+  switch (type & 0x00F0) {
+    case 0: return nullptr;
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    case MB_ICONASTERISK: return IDI_ASTERISK;
+    default: unsupported("a message box icon other than hand, question, exclamation, asterisk");
+  }
+}
+
+BOOL message_box_procedure(HWND box, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (wParam == WPARAM(IDOK) || wParam == WPARAM(IDCANCEL))) {
+    // An OK box answers IDOK however it was closed.
+    EndDialog(box, IDOK);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+}  // namespace win::user
+
+namespace win {
+
+std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  Platform& platform = Platform::current();
+  if (platform.faults().should_fail(Service::MessageBox)) return 0;
+  if ((type & 0x000F) != MB_OK) user::unsupported("a message box with buttons other than OK");
+  const std::string body = text != nullptr ? text : "";
+  const char* title = caption != nullptr ? caption : user::default_caption;
+  user::dialog_manager().record_message_box({body, title, type});
+
+  const LPCSTR icon = user::icon_name(type);
+  gdi::FontFace& face = user::face_of(nullptr);
+  const ScreenSize screen = platform.gdi().screen_size();
+  const int icon_room = icon != nullptr ? 32 + user::margin : 0;
+  // Windows wraps a message box's text at five eighths of the screen's width.
+  const int wrap = screen.width * 5 / 8 - icon_room - 2 * user::margin;
+  const gdi::TextLayout layout = gdi::layout_text(face, body, DT_WORDBREAK | DT_NOPREFIX, wrap);
+  const int text_left = user::margin + icon_room;
+  const int content_height = std::max(icon != nullptr ? 32 : 0, layout.height());
+  const int text_top = user::margin + (content_height - layout.height()) / 2;
+  const int button_top = user::margin + content_height + user::margin;
+  const int width = std::max(text_left + layout.width + user::margin,
+                             user::button_width + 2 * user::margin);
+  const int height = button_top + user::button_height + user::margin * 3 / 4;
+
+  constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  const int left = (screen.width - width) / 2, top = (screen.height - height) / 2;
+  const RECT client{user::clamp16(left), user::clamp16(top), user::clamp16(left + width),
+                    user::clamp16(top + height)};
+  const HWND top_owner = owner ? platform.user().top_level_of(owner) : HWND();
+  const user::BaseUnits base = user::base_units_of(face);
+  const HWND box = user::create_dialog_window(title, style, client, top_owner, nullptr,
+                                              user::message_box_procedure, nullptr, base);
+  if (!box) return 0;
+  // The window grows by its frame; keep it centred.
+  RECT outer;
+  GetWindowRect(box, &outer);
+  const int outer_w = outer.right - outer.left, outer_h = outer.bottom - outer.top;
+  MoveWindow(box, user::clamp16((screen.width - outer_w) / 2),
+             user::clamp16((screen.height - outer_h) / 2), user::clamp16(outer_w),
+             user::clamp16(outer_h), FALSE);
+  if (icon != nullptr) {
+    const HWND picture = user::add_control(box, "static", "", user::icon_id,
+                                           WS_CHILD | WS_VISIBLE | SS_ICON,
+                                           RECT{user::margin, user::margin, user::margin + 32,
+                                                user::margin + 32});
+    SendMessage(picture, STM_SETICON, LoadIcon(nullptr, icon).value(), 0);
+  }
+  user::add_control(box, "static", body.c_str(), user::text_id,
+                    WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                    RECT{user::clamp16(text_left), user::clamp16(text_top),
+                         user::clamp16(text_left + layout.width + 1),
+                         user::clamp16(text_top + layout.height())});
+  const int button_left = (width - user::button_width) / 2;
+  user::add_control(box, "button", "OK", IDOK,
+                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                    RECT{user::clamp16(button_left), user::clamp16(button_top),
+                         user::clamp16(button_left + user::button_width),
+                         user::clamp16(button_top + user::button_height)});
+  user::initialise_dialog(box, 0);
+  if (!IsWindow(box)) return 0;
+  return user::run_modal(box, top_owner, MSGF_MESSAGEBOX);
+}
+
+}  // namespace win

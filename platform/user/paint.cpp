@@ -1,0 +1,160 @@
+// Painting: update regions, WM_PAINT, BeginPaint/EndPaint and the DCs of windows.
+#include "platform/user/current.h"
+#include "platform/user/geometry.h"
+
+namespace win::user {
+
+void User::invalidate(HWND hwnd, const gdi::Region& area_on_screen, bool erase) {
+  Window* w = window(hwnd);
+  if (w == nullptr) return;
+  // Only what shows can be painted; the rest is painted when it is uncovered.
+  gdi::Region part = visible_region(hwnd, Area::whole_window);
+  part.intersect(area_on_screen);
+  if (part.empty()) return;
+  w->update.unite(part);
+  if (erase) w->erase_pending = true;
+  gdi::Region outside_client = part;
+  outside_client.subtract(gdi::Region(pixel_rect(client_rect_on_screen(hwnd))));
+  if (!outside_client.empty()) w->frame_pending = true;
+}
+
+void User::validate(HWND hwnd, const gdi::Region* area_on_screen) {
+  Window* w = window(hwnd);
+  if (w == nullptr) return;
+  if (area_on_screen == nullptr) {
+    w->update = {};
+  } else {
+    w->update.subtract(*area_on_screen);
+  }
+  if (w->update.empty()) {
+    w->erase_pending = false;
+    w->frame_pending = false;
+  }
+}
+
+bool User::needs_paint(const Window& w) const {
+  return !w.update.empty() && is_shown(w.handle);
+}
+
+bool User::take_paint(MSG& out, const MessageFilter& filter) {
+  // Parents paint before their children, the topmost windows first.
+  for (HWND hwnd : windows_top_down()) {
+    const Window* w = window(hwnd);
+    if (!needs_paint(*w) || !filter.accepts_window(hwnd, *this)) continue;
+    const MSG paint = make_message(hwnd, WM_PAINT, 0, 0);
+    if (!filter.accepts(paint)) return false;
+    out = paint;
+    return true;
+  }
+  return false;
+}
+
+HDC User::get_dc(HWND hwnd) {
+  if (faults_.should_fail(Service::GetDC)) return {};
+  if (!hwnd) return gdi_.open_dc(0, 0, gdi::Region(gdi_.screen_rect()));
+  if (window(hwnd) == nullptr) return {};
+  const RECT client = client_rect_on_screen(hwnd);
+  return gdi_.open_dc(client.left, client.top, visible_region(hwnd, Area::client));
+}
+
+HDC User::open_window_dc(HWND hwnd) {
+  const Window* w = window(hwnd);
+  if (w == nullptr) return {};
+  return gdi_.open_dc(w->rect.left, w->rect.top, visible_region(hwnd, Area::whole_window));
+}
+
+std::int16_t User::release_dc(HWND, HDC dc) {
+  if (gdi_.device_context(dc) == nullptr) return 0;
+  gdi_.close_dc(dc);
+  return 1;
+}
+
+HDC User::begin_paint(HWND hwnd, PAINTSTRUCT& paint) {
+  paint = {};
+  if (window(hwnd) == nullptr) return {};
+  // Windows paints the frame from BeginPaint when the update region reaches it.
+  if (window(hwnd)->frame_pending) {
+    window(hwnd)->frame_pending = false;
+    send(hwnd, WM_NCPAINT, 0, 0);
+  }
+  Window* w = window(hwnd);
+  if (w == nullptr) return {};
+  const RECT client = client_rect_on_screen(hwnd);
+  gdi::Region update = w->update;
+  update.intersect(gdi::Region(pixel_rect(client)));
+  const bool erase = w->erase_pending;
+  w->update = {};
+  w->erase_pending = false;
+
+  gdi::Region clip = visible_region(hwnd, Area::client);
+  clip.intersect(update);
+  const HDC dc = gdi_.open_dc(client.left, client.top, clip);
+  paint.hdc = dc;
+  paint.rcPaint = offset_rect(api_rect(update.bounds()), -client.left, -client.top);
+  if (update.empty()) paint.rcPaint = {};
+  paint.fErase = TRUE;
+  if (erase && dc) {
+    // fErase tells the window to erase by itself when WM_ERASEBKGND did not.
+    paint.fErase = send(hwnd, WM_ERASEBKGND, dc.value(), 0) == 0 ? TRUE : FALSE;
+  }
+  return dc;
+}
+
+void User::end_paint(HWND, const PAINTSTRUCT& paint) {
+  if (paint.hdc) gdi_.close_dc(paint.hdc);
+}
+
+void User::update_window(HWND hwnd) {
+  const Window* w = window(hwnd);
+  if (w != nullptr && needs_paint(*w)) send(hwnd, WM_PAINT, 0, 0);
+}
+
+}  // namespace win::user
+
+namespace win {
+
+void InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+  user::User& u = user::current_user();
+  if (!window) {
+    // The desktop's invalidation repaints every window.
+    u.expose(gdi::Region(u.gdi().screen_rect()));
+    return;
+  }
+  if (u.window(window) == nullptr) return;
+  const RECT client = u.client_rect_on_screen(window);
+  gdi::Region area(user::pixel_rect(client));
+  if (rect != nullptr) {
+    area.intersect(user::pixel_rect(user::offset_rect(*rect, client.left, client.top)));
+  }
+  u.invalidate(window, area, erase != FALSE);
+}
+
+void ValidateRect(HWND window, const RECT* rect) {
+  user::User& u = user::current_user();
+  if (rect == nullptr) {
+    u.validate(window, nullptr);
+    return;
+  }
+  const RECT client = u.client_rect_on_screen(window);
+  const gdi::Region area(user::pixel_rect(user::offset_rect(*rect, client.left, client.top)));
+  u.validate(window, &area);
+}
+
+void UpdateWindow(HWND window) { user::current_user().update_window(window); }
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (paint == nullptr) return {};
+  return user::current_user().begin_paint(window, *paint);
+}
+
+void EndPaint(HWND window, const PAINTSTRUCT* paint) {
+  if (paint != nullptr) user::current_user().end_paint(window, *paint);
+}
+
+HDC GetDC(HWND window) { return user::current_user().get_dc(window); }
+
+std::int16_t ReleaseDC(HWND window, HDC dc) {
+  return user::current_user().release_dc(window, dc);
+}
+
+}  // namespace win

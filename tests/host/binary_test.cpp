@@ -1,0 +1,180 @@
+// The executable in a child process: exit statuses and messages of wrong command lines
+// and unusable files, before any program runs.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "host/png_io.h"
+#include "test_files.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Starts the built executable with `arguments`, without a display, its output going to
+// files in `folder`.
+pid_t start_binary(const host_test::TempFolder& folder, std::vector<std::string> arguments) {
+  const char* binary = std::getenv("SPIEGELFLUG_BINARY");
+  EXPECT_NE(binary, nullptr) << "SPIEGELFLUG_BINARY must name the executable";
+  if (binary == nullptr) return -1;
+  const std::string out_path = folder.file("stdout"), err_path = folder.file("stderr");
+  std::vector<char*> argv{const_cast<char*>(binary)};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+    execv(binary, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+Outcome wait_binary(const host_test::TempFolder& folder, pid_t child) {
+  Outcome outcome;
+  if (child < 0) return outcome;
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  outcome.out = slurp(folder.file("stdout"));
+  outcome.err = slurp(folder.file("stderr"));
+  return outcome;
+}
+
+Outcome run_binary(const host_test::TempFolder& folder, std::vector<std::string> arguments) {
+  return wait_binary(folder, start_binary(folder, std::move(arguments)));
+}
+
+TEST(Binary, HelpPrintsTheOptionsAndSucceeds) {
+  host_test::TempFolder folder;
+  const Outcome outcome = run_binary(folder, {"--help"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("Usage: spiegelflug [host options] [--] [command line]"),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("--record FILE.gif"), std::string::npos);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--fullscreen", "/s"}, "spiegelflug: unknown option '--fullscreen'"},
+      {{"--headless", "--screen", "0x0", "/s"}, "spiegelflug: --screen: '0x0'"},
+      {{"--headless", "--desktop", "missing.png", "/s"}, "missing.png: No such file or directory"},
+      {{"--headless", "--desktop", "script.txt", "/s"}, "script.txt: not a readable PNG file"},
+      {{"--headless", "--input", "missing.txt", "/s"}, "missing.txt: cannot open the file"},
+      {{"--headless", "--window", "/s"}, "--window"},
+      {{"--input", "script.txt", "/s"}, "--input works only with --headless"},
+      {{"--ticks", "5", "/s"}, "--ticks works only with --headless"},
+  };
+  for (const Case& c : cases) {
+    host_test::TempFolder folder;
+    std::ofstream(folder.file("script.txt")) << "0 move 1 1\n";
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+      if (argument.ends_with(".png") || argument.ends_with(".txt")) {
+        argument = folder.file(argument);
+      }
+    }
+    const Outcome outcome = run_binary(folder, arguments);
+    EXPECT_EQ(outcome.status, 2) << c.message;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << "stderr: " << outcome.err;
+  }
+}
+
+TEST(Binary, BadInputLineIsNamedByNumberWithoutItsText) {
+  host_test::TempFolder folder;
+  std::ofstream(folder.file("script.txt")) << "# wake up\n100 move 3 3\n200 text geheim\x01\n";
+  const Outcome outcome =
+      run_binary(folder, {"--headless", "--input", folder.file("script.txt"), "/s"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("script.txt: line 3: text holds a character"), std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(outcome.err.find("geheim"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The saver's own picture is tested with the saver; these runs check what the host
+// wires around it: the tick limit, the written files and the exit statuses.
+TEST(Binary, HeadlessSaverRunEndsAfterItsTicksAndWritesItsFiles) {
+  host_test::TempFolder folder;
+  const Outcome outcome =
+      run_binary(folder, {"--headless", "--screen", "160x120", "--ticks", "5", "--windows-dir",
+                          folder.file("windows"), "--snapshot", folder.file("last.png"),
+                          "--record", folder.file("run.gif"), "/s"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("windows")));
+
+  std::string error;
+  const std::optional<host::Image> last = host::read_png(folder.file("last.png"), error);
+  ASSERT_TRUE(last) << error;
+  EXPECT_EQ(last->width, 160);
+  EXPECT_EQ(last->height, 120);
+
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(folder.file("run.gif").c_str(), &code);
+  ASSERT_NE(gif, nullptr) << GifErrorString(code);
+  EXPECT_EQ(DGifSlurp(gif), GIF_OK);
+  EXPECT_EQ(gif->SWidth, 160);
+  // The desktop, then at most one frame for each of the five ticks.
+  EXPECT_GE(gif->ImageCount, 2);
+  EXPECT_LE(gif->ImageCount, 6);
+  DGifCloseFile(gif, &code);
+}
+
+TEST(Binary, HeadlessConfigurationWithoutInputStallsWithStatus3AndAHint) {
+  host_test::TempFolder folder;
+  const Outcome outcome =
+      run_binary(folder, {"--headless", "--windows-dir", folder.file("windows"), "/c"});
+  EXPECT_EQ(outcome.status, 3) << outcome.err;
+  EXPECT_NE(outcome.err.find("--input FILE"), std::string::npos) << outcome.err;
+}
+
+TEST(Binary, TerminationEndsAHeadlessRunInOrderWithItsSnapshot) {
+  host_test::TempFolder folder;
+  // Without --ticks the saver runs on; SIGTERM must still leave the snapshot.
+  const pid_t child =
+      start_binary(folder, {"--headless", "--screen", "64x48", "--windows-dir",
+                            folder.file("windows"), "--snapshot", folder.file("last.png"), "/s"});
+  ASSERT_GT(child, 0);
+  usleep(700 * 1000);
+  kill(child, SIGTERM);
+  const Outcome outcome = wait_binary(folder, child);
+  EXPECT_EQ(outcome.status, 128 + SIGTERM) << outcome.err;
+  EXPECT_TRUE(std::filesystem::exists(folder.file("last.png")));
+}
+
+}  // namespace

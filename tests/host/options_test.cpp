@@ -1,0 +1,118 @@
+// Host options: which arguments are host options, where the program's command line
+// starts, and which values are refused with what message.
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+host::ParsedOptions parse(std::vector<std::string_view> arguments) {
+  return host::parse_options(arguments);
+}
+
+TEST(Options, CommandLineStartsAtTheFirstArgumentThatIsNoHostOption) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string command_line;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"/s"}, "/s"},
+      {{"--headless", "/s"}, "/s"},
+      {{"--headless", "-s"}, "-s"},
+      {{"/s", "x"}, "/s x"},
+      {{"/c:", "1234"}, "/c: 1234"},
+      // Once the command line has begun, host option names are the program's words.
+      {{"/s", "--headless"}, "/s --headless"},
+      {{"--", "--headless", "/s"}, "--headless /s"},
+      {{"--headless", "--"}, ""},
+      {{"--ticks", "5", "s"}, "s"},
+  };
+  for (const Case& c : cases) {
+    const host::ParsedOptions parsed = parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->command_line, c.command_line);
+  }
+}
+
+TEST(Options, ValuesAreTakenFromTheNextArgumentOrAfterAnEqualsSign) {
+  const host::ParsedOptions parsed =
+      parse({"--headless", "--screen", "800x600", "--desktop=d.png", "--windows-dir", "w",
+             "--clock", "0", "--ticks=300", "--snapshot", "s.png", "--record", "r.gif",
+             "--input", "i.txt", "/s"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const host::Options& o = *parsed.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_FALSE(o.window);
+  ASSERT_TRUE(o.screen);
+  EXPECT_EQ(o.screen->width, 800);
+  EXPECT_EQ(o.screen->height, 600);
+  EXPECT_EQ(o.desktop_file, "d.png");
+  EXPECT_EQ(o.windows_dir, "w");
+  EXPECT_EQ(o.clock_seconds, 0);
+  EXPECT_EQ(o.ticks, 300u);
+  EXPECT_EQ(o.snapshot_file, "s.png");
+  EXPECT_EQ(o.record_file, "r.gif");
+  EXPECT_EQ(o.input_file, "i.txt");
+  EXPECT_EQ(o.command_line, "/s");
+}
+
+TEST(Options, ScreenSizesAtTheLimits) {
+  for (const auto& [text, width, height] :
+       std::vector<std::tuple<std::string_view, int, int>>{
+           {"1x1", 1, 1}, {"32767x32767", 32767, 32767}, {"640X480", 640, 480}}) {
+    const host::ParsedOptions parsed = parse({"--screen", text});
+    ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->screen->width, width);
+    EXPECT_EQ(parsed.options->screen->height, height);
+  }
+}
+
+TEST(Options, BadArgumentsAreRefusedNamingTheOption) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string expected_in_error;
+  };
+  const Case cases[] = {
+      {{"--fullscreen", "/s"}, "unknown option '--fullscreen'"},
+      {{"--screen=1x1=2"}, "--screen"},
+      {{"--screen", "640"}, "--screen: '640'"},
+      {{"--screen", "0x480"}, "--screen"},
+      {{"--screen", "32768x10"}, "--screen"},
+      {{"--screen", "-5x10"}, "--screen"},
+      {{"--screen", "640x480x2"}, "--screen"},
+      {{"--screen", " 640x480"}, "--screen"},
+      {{"--ticks", "0"}, "--ticks: '0'"},
+      {{"--ticks", "-1"}, "--ticks"},
+      {{"--ticks", "4294967296"}, "--ticks"},
+      {{"--ticks", "12abc"}, "--ticks"},
+      {{"--clock", "+5"}, "--clock"},
+      {{"--clock", "99999999999999999999"}, "--clock"},
+      {{"--screen"}, "--screen needs a value: WxH"},
+      {{"--headless", "--record"}, "--record needs a value"},
+      {{"--desktop="}, "--desktop: the value is empty"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--headless", "--headless"}, "--headless is given twice"},
+      {{"--ticks", "1", "--ticks=2"}, "--ticks is given twice"},
+  };
+  for (const Case& c : cases) {
+    const host::ParsedOptions parsed = parse(c.arguments);
+    EXPECT_FALSE(parsed.options) << c.expected_in_error;
+    EXPECT_NE(parsed.error.find(c.expected_in_error), std::string::npos)
+        << "error: " << parsed.error;
+  }
+}
+
+TEST(Options, UsageNamesEveryOption) {
+  const std::string usage = host::usage_text();
+  for (const char* name : {"--headless", "--screen WxH", "--desktop FILE.png", "--windows-dir DIR",
+                           "--clock SECONDS", "--ticks N", "--snapshot FILE.png",
+                           "--record FILE.gif", "--input FILE", "--window", "--help"}) {
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace

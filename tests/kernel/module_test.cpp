@@ -1,0 +1,159 @@
+// Modules: instance handles, the previous instance of another process, resource
+// lookups, LoadString, GetModuleHandle and the Pen Windows stand-in.
+#include <array>
+
+#include "tests/kernel/kernel_fixture.h"
+
+namespace kernel_test {
+namespace {
+
+using win::HINSTANCE;
+using win::MAKEINTRESOURCE;
+
+const win::StringResource strings[] = {
+    {1001, "control.ini"},
+    {1007, "Screen Saver.Zemlaro Spiegelflug"},
+    {5, "\xC4rger"},
+};
+const win::DialogItemResource items[] = {{"button", 1, "OK", 0, 0, 10, 10, 0}};
+const win::DialogResource dialogs[] = {{2003, 0, 0, 0, 100, 50, "Setup", nullptr, 0, items},
+                                       {150, 0, 0, 0, 80, 40, "Info", nullptr, 0, {}}};
+const std::array<win::DWORD, 16> palette{};
+const win::LPCSTR rows[] = {"0"};
+const win::IconResource icons[] = {{100, 1, 1, palette, rows}};
+const win::ModuleResource test_module{
+    "ZEMLARO-SCRNSAVE", "SCRNSAVE :Zemlaro Spiegelflug", 1024, 8192, {}, strings, dialogs,
+    icons, nullptr};
+
+class ModuleTest : public KernelTest {};
+
+TEST_F(ModuleTest, LoadingGivesAnInstanceAndASecondCopyInTheProcessSeesTheFirst) {
+  const win::kernel::LoadedModule first = kernel().load_module(test_module);
+  EXPECT_TRUE(first.instance);
+  EXPECT_FALSE(first.previous_instance);
+  EXPECT_NE(first.instance, win::kernel::other_process_instance);
+  EXPECT_EQ(kernel().module(first.instance), &test_module);
+  EXPECT_TRUE(std::filesystem::exists(windows_dir() / "ZEMLARO-SCRNSAVE.lock"));
+
+  const win::kernel::LoadedModule second = kernel().load_module(test_module);
+  EXPECT_NE(second.instance, first.instance);
+  EXPECT_EQ(second.previous_instance, first.instance);
+  EXPECT_EQ(kernel().module(HINSTANCE()), nullptr);
+  EXPECT_EQ(kernel().module(HINSTANCE(0x7777)), nullptr);
+}
+
+TEST_F(ModuleTest, AnotherProcessRunningTheModuleIsThePreviousInstance) {
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    const bool alone = !kernel().load_module(test_module).previous_instance;
+    const char byte = alone ? 'y' : 'n';
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+    char ignored;
+    while (::read(done[0], &ignored, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'y');
+
+  const win::kernel::LoadedModule loaded = kernel().load_module(test_module);
+  EXPECT_EQ(loaded.previous_instance, win::kernel::other_process_instance);
+  EXPECT_NE(loaded.instance, loaded.previous_instance);
+
+  ::close(done[1]);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  make_platform(windows_dir());  // the other copy has ended
+  EXPECT_FALSE(kernel().load_module(test_module).previous_instance);
+}
+
+TEST_F(ModuleTest, LoadStringCutsToTheBuffer) {
+  const HINSTANCE instance = kernel().load_module(test_module).instance;
+  const struct {
+    win::UINT id;
+    std::int16_t size;
+    const char* expected;
+  } cases[] = {
+      {1007, 40, "Screen Saver.Zemlaro Spiegelflug"},
+      {1001, 13, "control.ini"},
+      {1001, 10, "control.i"},
+      {5, 3, "\xC4r"},
+      {1001, 1, ""},
+      {999, 40, ""},
+  };
+  for (const auto& c : cases) {
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof buffer);
+    const std::int16_t count = win::LoadString(instance, c.id, buffer, c.size);
+    EXPECT_STREQ(buffer, c.expected) << c.id << "/" << c.size;
+    EXPECT_EQ(count, static_cast<std::int16_t>(std::strlen(c.expected))) << c.id;
+    EXPECT_EQ(buffer[c.size], 'x') << "written past the size";
+  }
+  char buffer[8];
+  EXPECT_EQ(win::LoadString(HINSTANCE(), 1001, buffer, sizeof buffer), 0);
+  EXPECT_EQ(win::LoadString(instance, 1001, buffer, 0), 0);
+}
+
+TEST_F(ModuleTest, ResourcesAreFoundByNumber) {
+  const HINSTANCE instance = kernel().load_module(test_module).instance;
+  EXPECT_EQ(kernel().find_dialog(instance, MAKEINTRESOURCE(2003)), &dialogs[0]);
+  EXPECT_EQ(kernel().find_dialog(instance, "#150"), &dialogs[1]);
+  EXPECT_EQ(kernel().find_dialog(instance, MAKEINTRESOURCE(2002)), nullptr);
+  EXPECT_EQ(kernel().find_dialog(instance, "SETUP"), nullptr);
+  EXPECT_EQ(kernel().find_dialog(instance, "#99999"), nullptr);
+  EXPECT_EQ(kernel().find_dialog(instance, "#15x"), nullptr);
+  EXPECT_EQ(kernel().find_dialog(HINSTANCE(), MAKEINTRESOURCE(2003)), nullptr);
+  EXPECT_EQ(kernel().find_icon(instance, MAKEINTRESOURCE(100)), &icons[0]);
+  EXPECT_EQ(kernel().find_icon(instance, MAKEINTRESOURCE(101)), nullptr);
+}
+
+TEST_F(ModuleTest, ModuleHandlesByName) {
+  const HINSTANCE instance = kernel().load_module(test_module).instance;
+  EXPECT_EQ(win::GetModuleHandle("zemlaro-scrnsave"), instance);
+  EXPECT_FALSE(win::GetModuleHandle("OTHER"));
+  EXPECT_FALSE(win::GetModuleHandle(nullptr));
+}
+
+win::WORD pen_flags = 0;
+win::BOOL pen_registering = -1;
+void record_pen_app(win::WORD flags, win::BOOL registering) {
+  pen_flags = flags;
+  pen_registering = registering;
+}
+
+TEST_F(ModuleTest, PenWindowsIsAbsentUntilInstalled) {
+  const HINSTANCE instance = kernel().load_module(test_module).instance;
+  EXPECT_FALSE(kernel().pen_windows_module());
+  EXPECT_EQ(win::GetProcAddress(HINSTANCE(), "RegisterPenApp"), nullptr);
+  EXPECT_EQ(win::GetProcAddress(instance, "RegisterPenApp"), nullptr);
+
+  kernel().install_pen_windows(record_pen_app);
+  const HINSTANCE pen = kernel().pen_windows_module();
+  ASSERT_TRUE(pen);
+  EXPECT_NE(pen, instance);
+  EXPECT_EQ(kernel().module(pen), nullptr);
+  EXPECT_EQ(win::GetProcAddress(pen, "Other"), nullptr);
+  EXPECT_EQ(win::GetProcAddress(pen, MAKEINTRESOURCE(1)), nullptr);
+  const auto procedure =
+      reinterpret_cast<win::REGISTERPENAPPPROC>(win::GetProcAddress(pen, "RegisterPenApp"));
+  ASSERT_NE(procedure, nullptr);
+  procedure(win::RPA_DEFAULT, win::TRUE);
+  EXPECT_EQ(pen_flags, win::RPA_DEFAULT);
+  EXPECT_EQ(pen_registering, win::TRUE);
+}
+
+TEST_F(ModuleTest, AModuleNameThatIsNoFileNameIsAProgrammingError) {
+  const win::ModuleResource bad{"../EVIL", "", 0, 0, {}, {}, {}, {}, nullptr};
+  EXPECT_DEATH(kernel().load_module(bad), "module name");
+}
+
+}  // namespace
+}  // namespace kernel_test
