@@ -1,14 +1,26 @@
 #include "config/configure.h"
 
+#include "config/configure_dialog.h"
 #include "shell/wake.h"
 
 using namespace win;
 
+// Template of the configuration dialog.
+constexpr WORD configureDialogTemplate = 2003;
+
 std::int16_t PrepareConfigureDialog(HINSTANCE /*instance*/) { return 1; }
 
-std::int16_t RunConfigureDialog(HINSTANCE instance, std::int16_t /*ownedByActive*/) {
-  // FIXME: the configuration dialog (template 2003) is not built yet; the mode ends at
-  // once with the exit code of a configuration run.
-  if (PrepareConfigureDialog(instance) != 0) saverWindow = HWND();
+std::int16_t RunConfigureDialog(HINSTANCE instance, std::int16_t ownedByActive) {
+  const DLGPROC procedure = MakeProcInstance(SCREENSAVERCONFIGUREDIALOG, instance);
+  if (procedure == nullptr) return 0;
+
+  const HWND owner = ownedByActive != 0 ? GetActiveWindow() : HWND();
+  if (PrepareConfigureDialog(instance) != 0) {
+    // There is no saver window in this mode; the wake-up handling must not find one.
+    saverWindow = HWND();
+    // 1 for OK, 0 for Cancel: either way the settings are already where they belong.
+    DialogBox(instance, MAKEINTRESOURCE(configureDialogTemplate), owner, procedure);
+  }
+  FreeProcInstance(procedure);
   return 1;
 }

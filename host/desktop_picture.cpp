@@ -24,7 +24,8 @@ struct Box {
 class Canvas {
  public:
   explicit Canvas(win::ScreenSize size)
-      : width_(size.width), height_(size.height),
+      : width_(size.width),
+        height_(size.height),
         pixels_(std::size_t(size.width) * size.height, desktop_teal) {}
 
   void fill(Box box, std::uint32_t colour) {
@@ -90,9 +91,9 @@ Box draw_window(Canvas& canvas, Box frame, int unit, bool active, bool menu_bar)
     // Short dark strokes stand for the menu's words.
     for (int k = 0; k < 4; ++k) {
       const int left = inner.left + 8 * unit + k * 48 * unit;
-      canvas.fill({left, client_top + 7 * unit, left + (28 + 6 * (k % 2)) * unit,
-                   client_top + 11 * unit},
-                  black);
+      canvas.fill(
+          {left, client_top + 7 * unit, left + (28 + 6 * (k % 2)) * unit, client_top + 11 * unit},
+          black);
     }
     client_top += menu_height;
     canvas.fill({inner.left, client_top, inner.right, client_top + 1}, black);
@@ -141,8 +142,8 @@ void draw_icon(Canvas& canvas, int left, int top, int unit, int kind) {
 
 // A minimised group: a small window with coloured squares in it.
 void draw_group_icon(Canvas& canvas, int left, int top, int unit, int variant) {
-  static constexpr std::uint32_t colours[] = {0xFF0000, 0x00C000, 0xFFFF00, 0x0000FF,
-                                              0xFF00FF, 0x00FFFF};
+  static constexpr std::uint32_t colours[] = {0xFF0000, 0x00C000, 0xFFFF00,
+                                              0x0000FF, 0xFF00FF, 0x00FFFF};
   const Box body{left + 2 * unit, top + 4 * unit, left + 30 * unit, top + 28 * unit};
   canvas.fill(body, white);
   canvas.outline(body, black);
@@ -175,9 +176,9 @@ void draw_painting(Canvas& canvas, Box area) {
               0x8B4513);
   // The roof, narrowing row by row upwards.
   for (int row = 0; row < house_width / 2; ++row) {
-    canvas.fill({house_left + row, house_top - 1 - row, house_left + house_width - row,
-                 house_top - row},
-                0x800000);
+    canvas.fill(
+        {house_left + row, house_top - 1 - row, house_left + house_width - row, house_top - row},
+        0x800000);
   }
 }
 
@@ -230,12 +231,13 @@ std::vector<std::uint32_t> centred_desktop(const Image& picture, win::ScreenSize
   // Offsets of the picture on the screen; negative where it is cropped.
   const int offset_x = (screen.width - picture.width) / 2;
   const int offset_y = (screen.height - picture.height) / 2;
-  const int first_x = std::max(0, offset_x), last_x = std::min(screen.width, offset_x + picture.width);
-  for (int y = std::max(0, offset_y); y < std::min(screen.height, offset_y + picture.height);
-       ++y) {
+  const int first_x = std::max(0, offset_x),
+            last_x = std::min(screen.width, offset_x + picture.width);
+  for (int y = std::max(0, offset_y); y < std::min(screen.height, offset_y + picture.height); ++y) {
     const std::uint32_t* source =
         picture.pixels.data() + std::size_t(y - offset_y) * picture.width + (first_x - offset_x);
-    std::copy(source, source + (last_x - first_x), pixels.begin() + std::size_t(y) * screen.width + first_x);
+    std::copy(source, source + (last_x - first_x),
+              pixels.begin() + std::size_t(y) * screen.width + first_x);
   }
   return pixels;
 }

@@ -1,6 +1,8 @@
 #include "host/gif_recorder.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,8 +29,8 @@ Bounds changed_bounds(const std::vector<std::uint32_t>& before,
     int left = 0, right = size.width;
     while (a[left] == b[left]) ++left;
     while (a[right - 1] == b[right - 1]) --right;
-    bounds = {std::min(bounds.left, left), std::min(bounds.top, y),
-              std::max(bounds.right, right), y + 1};
+    bounds = {std::min(bounds.left, left), std::min(bounds.top, y), std::max(bounds.right, right),
+              y + 1};
   }
   return bounds;
 }
@@ -96,10 +98,17 @@ struct MapFreer {
 
 std::unique_ptr<GifRecorder> GifRecorder::create(const std::string& path, win::ScreenSize size,
                                                  std::string& error) {
-  int code = 0;
-  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &code);
-  if (gif == nullptr) {
+  // Opened here, because giflib would create the file readable by its owner only.
+  const int handle = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (handle < 0) {
     error = path + ": cannot create the GIF file (" + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  int code = 0;
+  GifFileType* gif = EGifOpenFileHandle(handle, &code);
+  if (gif == nullptr) {
+    close(handle);
+    error = path + ": cannot create the GIF file (" + GifErrorString(code) + ")";
     return nullptr;
   }
   std::unique_ptr<GifRecorder> recorder(new GifRecorder(gif, path, size));
@@ -118,7 +127,9 @@ std::unique_ptr<GifRecorder> GifRecorder::create(const std::string& path, win::S
 }
 
 GifRecorder::GifRecorder(GifFileType* gif, std::string path, win::ScreenSize size)
-    : gif_(gif), path_(std::move(path)), size_(size),
+    : gif_(gif),
+      path_(std::move(path)),
+      size_(size),
       shown_(std::size_t(size.width) * size.height),
       pending_(std::size_t(size.width) * size.height) {}
 
@@ -179,7 +190,8 @@ void GifRecorder::emit_pending(int delay_cs) {
       const std::size_t at = std::size_t(y) * size_.width + x;
       if (wrote_first_ && shown_[at] == pending_[at]) transparent = true;
       // Past 256 colours the cube takes over, so counting further is wasted work.
-      else if (colours.size() <= 256) colours.try_emplace(pending_[at], int(colours.size()));
+      else if (colours.size() <= 256)
+        colours.try_emplace(pending_[at], int(colours.size()));
     }
   }
   const FramePalette palette(colours, transparent);
@@ -189,8 +201,8 @@ void GifRecorder::emit_pending(int delay_cs) {
     for (int x = 0; x < width; ++x) {
       const std::size_t at = std::size_t(y + bounds.top) * size_.width + (x + bounds.left);
       const bool keep = nothing_changed || (wrote_first_ && shown_[at] == pending_[at]);
-      indexes[std::size_t(y) * width + x] = keep ? GifPixelType(palette.transparent_index())
-                                                 : palette.index_of(pending_[at]);
+      indexes[std::size_t(y) * width + x] =
+          keep ? GifPixelType(palette.transparent_index()) : palette.index_of(pending_[at]);
     }
   }
 
@@ -211,8 +223,9 @@ void GifRecorder::emit_pending(int delay_cs) {
   shown_.swap(pending_);
 }
 
-bool GifRecorder::finish(std::uint32_t time_ms, std::string& error) {
-  if (have_pending_ && error_.empty()) {
+bool GifRecorder::finish(const win::PixelView& screen, std::uint32_t time_ms, std::string& error) {
+  add_frame(screen, time_ms);
+  if (error_.empty()) {
     // The last frame has no successor to time it: it keeps the run's pace.
     const std::int64_t total_cs = (std::int64_t(time_ms - origin_ms_) + 5) / 10;
     emit_pending(std::max({int(total_cs - emitted_cs_), last_delay_cs_, min_delay_cs}));

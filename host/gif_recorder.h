@@ -2,7 +2,7 @@
 //
 // Contract: the host makes one recorder before the run, hands it the screen once at the
 // start and then on every tick of the saver window (from the dispatch observer), and
-// calls finish() at the end. Without --record no recorder exists, so an ordinary run
+// once more with finish() at the end. Without --record no recorder exists, so an ordinary run
 // does no work per tick. The cursor is never part of a frame; it is not in the
 // framebuffer.
 //
@@ -37,9 +37,9 @@ class GifRecorder {
 
   // The screen as it is at virtual time `time_ms`; must have the recorder's size.
   void add_frame(const win::PixelView& screen, std::uint32_t time_ms);
-  // Writes the last frame and closes the file. False, with the reason, when writing
-  // failed at any point of the run.
-  bool finish(std::uint32_t time_ms, std::string& error);
+  // Takes the screen as the run left it, writes the last frame and closes the file.
+  // False, with the reason, when writing failed at any point of the run.
+  bool finish(const win::PixelView& screen, std::uint32_t time_ms, std::string& error);
 
   // Viewers show frames of 0 or 1 centiseconds for much longer; shorter ticks merge.
   static constexpr int min_delay_cs = 2;
@@ -56,10 +56,10 @@ class GifRecorder {
   std::vector<std::uint32_t> pending_;  // the picture of the frame not yet written
   bool have_pending_ = false;
   bool wrote_first_ = false;
-  std::uint32_t origin_ms_ = 0;         // virtual time of the first frame
-  std::int64_t emitted_cs_ = 0;         // GIF time at which the pending frame shows
+  std::uint32_t origin_ms_ = 0;  // virtual time of the first frame
+  std::int64_t emitted_cs_ = 0;  // GIF time at which the pending frame shows
   int last_delay_cs_ = 0;
-  std::string error_;                   // the first write error
+  std::string error_;  // the first write error
 };
 
 }  // namespace host

@@ -48,10 +48,10 @@ KeyStroke key_for_character(std::uint8_t c) {
     std::uint16_t virtual_key;
   };
   static constexpr Pair pairs[] = {
-      {0xFC, 0xDC, vk_oem_1}, {'+', '*', vk_oem_plus},   {',', ';', vk_oem_comma},
-      {'-', '_', vk_oem_minus}, {'.', ':', vk_oem_period}, {'#', '\'', vk_oem_2},
-      {0xF6, 0xD6, vk_oem_3}, {0xDF, '?', vk_oem_4},     {'^', 0xB0, vk_oem_5},
-      {0xB4, '`', vk_oem_6},  {0xE4, 0xC4, vk_oem_7},    {'<', '>', vk_oem_102},
+      {0xFC, 0xDC, vk_oem_1},    {'+', '*', vk_oem_plus},   {',', ';', vk_oem_comma},
+      {'-', '_', vk_oem_minus},  {'.', ':', vk_oem_period}, {'#', '\'', vk_oem_2},
+      {0xF6, 0xD6, vk_oem_3},    {0xDF, '?', vk_oem_4},     {'^', 0xB0, vk_oem_5},
+      {0xB4, '`', vk_oem_6},     {0xE4, 0xC4, vk_oem_7},    {'<', '>', vk_oem_102},
       {' ', ' ', win::VK_SPACE},
   };
   for (const Pair& pair : pairs) {
@@ -116,15 +116,20 @@ std::optional<std::uint16_t> virtual_key_named(std::string_view upper_name) {
 std::uint8_t typed_character(std::uint16_t virtual_key, KeyModifier modifiers) {
   if (has(modifiers, KeyModifier::ctrl) || has(modifiers, KeyModifier::alt)) return 0;
   switch (virtual_key) {
-    case win::VK_RETURN: return 13;
-    case win::VK_TAB: return 9;
-    case win::VK_BACK: return 8;
-    case win::VK_ESCAPE: return 27;
-    default: break;
+    case win::VK_RETURN:
+      return 13;
+    case win::VK_TAB:
+      return 9;
+    case win::VK_BACK:
+      return 8;
+    case win::VK_ESCAPE:
+      return 27;
+    default:
+      break;
   }
-  const bool letter_or_digit_or_space =
-      (virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9') ||
-      virtual_key == win::VK_SPACE;
+  const bool letter_or_digit_or_space = (virtual_key >= 'A' && virtual_key <= 'Z') ||
+                                        (virtual_key >= '0' && virtual_key <= '9') ||
+                                        virtual_key == win::VK_SPACE;
   if (!letter_or_digit_or_space) return 0;
   return character_of_key(virtual_key, has(modifiers, KeyModifier::shift));
 }
@@ -132,15 +137,18 @@ std::uint8_t typed_character(std::uint16_t virtual_key, KeyModifier modifiers) {
 // Strict UTF-8 to Windows-1252. Returns false for malformed UTF-8, for characters that
 // Windows-1252 cannot hold and for control characters other than Tab.
 bool to_windows_1252(std::string_view utf8, std::string& out) {
-  static constexpr std::array<char16_t, 32> high_block = {  // 0x80..0x9F
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  static constexpr std::array<char16_t, 32> high_block = {
+      // 0x80..0x9F
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = std::uint8_t(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                       : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const int length = lead < 0x80             ? 1
+                       : (lead & 0xE0) == 0xC0 ? 2
+                       : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4
+                                               : 0;
     if (length == 0 || i + length > utf8.size()) return false;
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
@@ -200,10 +208,14 @@ class LineParser {
     KeyModifier modifiers = KeyModifier::none;
     for (std::size_t plus; (plus = name.find('+')) != std::string::npos;) {
       const std::string prefix = name.substr(0, plus);
-      if (prefix == "ALT") modifiers = modifiers | KeyModifier::alt;
-      else if (prefix == "CTRL") modifiers = modifiers | KeyModifier::ctrl;
-      else if (prefix == "SHIFT") modifiers = modifiers | KeyModifier::shift;
-      else return "unknown key prefix (alt+, ctrl+ and shift+ are known)";
+      if (prefix == "ALT")
+        modifiers = modifiers | KeyModifier::alt;
+      else if (prefix == "CTRL")
+        modifiers = modifiers | KeyModifier::ctrl;
+      else if (prefix == "SHIFT")
+        modifiers = modifiers | KeyModifier::shift;
+      else
+        return "unknown key prefix (alt+, ctrl+ and shift+ are known)";
       name.erase(0, plus + 1);
     }
     const std::optional<std::uint16_t> virtual_key = virtual_key_named(name);
@@ -244,9 +256,12 @@ class LineParser {
     win::MouseButton button = win::MouseButton::left;
     if (words.size() == 5) {
       const std::string name = upper(words[4]);
-      if (name == "RIGHT") button = win::MouseButton::right;
-      else if (name == "MIDDLE") button = win::MouseButton::middle;
-      else if (name != "LEFT") return "unknown mouse button (left, right or middle)";
+      if (name == "RIGHT")
+        button = win::MouseButton::right;
+      else if (name == "MIDDLE")
+        button = win::MouseButton::middle;
+      else if (name != "LEFT")
+        return "unknown mouse button (left, right or middle)";
     }
     add({.kind = InputEvent::Kind::mouse_move, .x = *x, .y = *y});
     add({.kind = InputEvent::Kind::button_down, .button = button, .x = *x, .y = *y});
@@ -256,8 +271,10 @@ class LineParser {
 
  private:
   void press(std::uint16_t virtual_key, KeyModifier modifiers, std::uint8_t character) {
-    add({.kind = InputEvent::Kind::key_down, .virtual_key = virtual_key,
-         .character = character, .modifiers = modifiers});
+    add({.kind = InputEvent::Kind::key_down,
+         .virtual_key = virtual_key,
+         .character = character,
+         .modifiers = modifiers});
     add({.kind = InputEvent::Kind::key_up, .virtual_key = virtual_key, .modifiers = modifiers});
   }
   void add(const InputEvent& event) { out_.push_back({time_ms_, event}); }
@@ -294,8 +311,7 @@ ParsedScript parse_input_script(std::string_view script) {
 
     std::uint32_t time_ms = 0;
     const std::string_view time = words[0];
-    const auto parsed =
-        std::from_chars(time.data(), time.data() + time.size(), time_ms);
+    const auto parsed = std::from_chars(time.data(), time.data() + time.size(), time_ms);
     if (parsed.ec != std::errc() || parsed.ptr != time.data() + time.size()) {
       return fail("the time must be whole milliseconds 0..4294967295");
     }
@@ -309,12 +325,15 @@ ParsedScript parse_input_script(std::string_view script) {
     if (is_text) {
       // Exactly one blank separates the kind from the text, which runs to the line end.
       const std::size_t kind_end = std::size_t(words[1].data() + words[1].size() - line.data());
-      problem = kind_end < line.size() ? parser.text(line.substr(kind_end + 1))
-                                       : parser.text({});
-    } else if (kind == "KEY") problem = parser.key(words);
-    else if (kind == "MOVE") problem = parser.move(words);
-    else if (kind == "CLICK") problem = parser.click(words);
-    else problem = "unknown event kind (key, text, move or click)";
+      problem = kind_end < line.size() ? parser.text(line.substr(kind_end + 1)) : parser.text({});
+    } else if (kind == "KEY")
+      problem = parser.key(words);
+    else if (kind == "MOVE")
+      problem = parser.move(words);
+    else if (kind == "CLICK")
+      problem = parser.click(words);
+    else
+      problem = "unknown event kind (key, text, move or click)";
     if (!problem.empty()) return fail(problem);
   }
   return {std::move(events), {}};

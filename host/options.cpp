@@ -20,19 +20,19 @@ struct OptionSpec {
 constexpr OptionSpec option_specs[] = {
     {"--headless", Takes::nothing, "", "no display; the screen lives in memory"},
     {"--screen", Takes::value, "WxH",
-     "screen size in pixels (headless default 640x480; live default the display's)"},
+     "screen size in pixels (headless: 640x480; live: the display's)"},
     {"--desktop", Takes::value, "FILE.png",
-     "the initial screen image, centred on black (cropped when larger than the screen)"},
+     "the initial screen image, centred (on black, or cropped)"},
     {"--windows-dir", Takes::value, "DIR",
-     "the folder that holds control.ini (default $XDG_CONFIG_HOME/spiegelflug)"},
+     "the folder of control.ini ($XDG_CONFIG_HOME/spiegelflug)"},
     {"--clock", Takes::value, "SECONDS",
-     "headless: calendar time at start, seconds since 1970 (default 757382400)"},
-    {"--ticks", Takes::value, "N",
-     "headless: end the run after the saver window has handled its Nth WM_TIMER"},
+     "headless: calendar time at start (757382400 s after 1970)"},
+    {"--ticks", Takes::value, "N", "headless: end after the saver window's Nth WM_TIMER"},
     {"--snapshot", Takes::value, "FILE.png", "write the screen (without cursor) at the end"},
     {"--record", Takes::value, "FILE.gif", "write an animated GIF of the run"},
     {"--input", Takes::value, "FILE",
-     "headless: scripted input, one event a line: MS key NAME, MS text STRING,\n"
+     "headless: scripted input, one event a line:\n"
+     "                       MS key [alt+][ctrl+][shift+]NAME, MS text STRING,\n"
      "                       MS move X Y, MS click X Y [left|right|middle]"},
     {"--window", Takes::nothing, "", "live: in a window instead of full screen"},
     {"--help", Takes::nothing, "", "print this text"},
@@ -68,9 +68,12 @@ std::optional<win::ScreenSize> parse_screen(std::string_view text) {
 // Applies one option with its value; returns an error text, empty when it was good.
 std::string apply(Options& options, std::string_view name, std::string_view value) {
   const std::string quoted = "'" + std::string(value) + "'";
-  if (name == "--headless") options.headless = true;
-  else if (name == "--window") options.window = true;
-  else if (name == "--help") options.help = true;
+  if (name == "--headless")
+    options.headless = true;
+  else if (name == "--window")
+    options.window = true;
+  else if (name == "--help")
+    options.help = true;
   else if (name == "--screen") {
     options.screen = parse_screen(value);
     if (!options.screen) {
@@ -84,7 +87,8 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
       return "--clock: " + quoted + " is not a number of seconds since 1970";
     }
   } else if (name == "--ticks") {
-    options.ticks = parse_number<std::uint32_t>(value, 1, std::numeric_limits<std::uint32_t>::max());
+    options.ticks =
+        parse_number<std::uint32_t>(value, 1, std::numeric_limits<std::uint32_t>::max());
     if (!options.ticks) return "--ticks: " + quoted + " is not a whole number of at least 1";
   } else {
     if (value.empty()) return std::string(name) + ": the value is empty";
@@ -138,8 +142,7 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
     } else if (index + 1 < arguments.size()) {
       value = arguments[++index];
     } else {
-      return {std::nullopt, std::string(name) + " needs a value: " +
-                                std::string(spec->value_name)};
+      return {std::nullopt, std::string(name) + " needs a value: " + std::string(spec->value_name)};
     }
     if (std::string error = apply(options, name, value); !error.empty()) {
       return {std::nullopt, std::move(error)};
@@ -164,6 +167,8 @@ std::string usage_text() {
     text += left + std::string(spec.meaning) + "\n";
   }
   text +=
+      "\nA headless saver runs until --ticks, its --input or SIGINT/SIGTERM ends it; the\n"
+      "snapshot and the recording are written in each case.\n"
       "\nExit status: the program's own result; 2 for a wrong command line or a failed\n"
       "run, 3 when a headless run could never receive another message.\n";
   return text;

@@ -58,8 +58,8 @@ std::optional<Image> read_png(const std::string& path, std::string& error) {
   Image result{int(png.image.width), int(png.image.height), {}};
   result.pixels.resize(count);
   for (std::uint64_t i = 0; i < count; ++i) {
-    result.pixels[i] = std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 |
-                       rgb[3 * i + 2];
+    result.pixels[i] =
+        std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
   }
   return result;
 }

@@ -1,8 +1,10 @@
 #include "host/run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "host/desktop_picture.h"
@@ -25,35 +27,44 @@ constexpr int exit_usage = 2;
 constexpr int exit_stalled = 3;
 // An input script is text typed by hand; this bounds what a wrong file (a device, a
 // huge log) can make the host read.
-constexpr std::streamsize max_script_bytes = 16 << 20;
+constexpr std::size_t max_script_bytes = 16 << 20;
 
 void report(const std::string& text) { std::fprintf(stderr, "spiegelflug: %s\n", text.c_str()); }
 
 std::optional<std::vector<TimedInput>> load_script(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "--input " + path + ": cannot open the file";
+  // A folder opens as a stream that merely reads nothing; it must not pass as an empty
+  // script.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    error = "--input " + path + ": a folder, not a file";
     return std::nullopt;
   }
-  std::string text(std::size_t(max_script_bytes) + 1, '\0');
-  file.read(text.data(), max_script_bytes + 1);
-  if (file.bad() || (file.fail() && !file.eof())) {
+  errno = 0;
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) {
+    error = "--input " + path + ": cannot open the file (" + std::strerror(errno) + ")";
+    return std::nullopt;
+  }
+  std::string text;
+  char chunk[1 << 16];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+    text.append(chunk, std::size_t(file.gcount()));
+    if (text.size() > max_script_bytes) {
+      error = "--input " + path + ": the script is larger than 16 MiB";
+      return std::nullopt;
+    }
+  }
+  if (file.bad()) {
     error = "--input " + path + ": cannot read the file";
     return std::nullopt;
   }
-  if (file.gcount() > max_script_bytes) {
-    error = "--input " + path + ": the script is larger than 16 MiB";
-    return std::nullopt;
-  }
-  text.resize(std::size_t(file.gcount()));
   ParsedScript parsed = parse_input_script(text);
   if (!parsed.events) error = "--input " + path + ": " + parsed.error;
   return std::move(parsed.events);
 }
 
 std::optional<std::vector<std::uint32_t>> load_desktop(const Options& options,
-                                                       win::ScreenSize screen,
-                                                       std::string& error) {
+                                                       win::ScreenSize screen, std::string& error) {
   if (options.desktop_file.empty()) return builtin_desktop(screen);
   std::optional<Image> picture = read_png(options.desktop_file, error);
   if (!picture) {
@@ -61,6 +72,21 @@ std::optional<std::vector<std::uint32_t>> load_desktop(const Options& options,
     return std::nullopt;
   }
   return centred_desktop(*picture, screen);
+}
+
+std::unique_ptr<HeadlessBackend> make_headless_backend(const Options& options, std::string& error) {
+  std::vector<TimedInput> script;
+  if (!options.input_file.empty()) {
+    std::optional<std::vector<TimedInput>> loaded = load_script(options.input_file, error);
+    if (!loaded) return nullptr;
+    script = std::move(*loaded);
+  }
+  const win::ScreenSize screen = options.screen.value_or(win::ScreenSize{640, 480});
+  std::optional<std::vector<std::uint32_t>> desktop = load_desktop(options, screen, error);
+  if (!desktop) return nullptr;
+  return std::make_unique<HeadlessBackend>(screen, std::move(*desktop),
+                                           options.clock_seconds.value_or(headless_start_seconds),
+                                           std::move(script));
 }
 
 // Options that need the virtual clock or the scripted input of the headless backend.
@@ -104,12 +130,13 @@ class TickObserver {
 int exit_status(const win::RunResult& result) {
   using Ending = win::RunResult::Ending;
   switch (result.ending) {
-    case Ending::returned: return result.exit_code;
-    case Ending::stopped: return stop_signal() != 0 ? 128 + stop_signal() : 0;
+    case Ending::returned:
+      return result.exit_code;
+    case Ending::stopped:
+      return stop_signal() != 0 ? 128 + stop_signal() : 0;
     case Ending::stalled:
       report(result.message);
-      report("the program waits for a message that can never come; give it input with "
-             "--input FILE, or end a saver run with --ticks N");
+      report("hint: give the program the input it waits for with --input FILE");
       return exit_stalled;
     case Ending::failed:
       report(result.message);
@@ -136,24 +163,11 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   std::unique_ptr<win::Backend> backend;
   HeadlessBackend* headless = nullptr;
   if (options.headless) {
-    std::vector<TimedInput> script;
-    if (!options.input_file.empty()) {
-      std::optional<std::vector<TimedInput>> loaded = load_script(options.input_file, error);
-      if (!loaded) {
-        report(error);
-        return exit_usage;
-      }
-      script = std::move(*loaded);
-    }
-    const win::ScreenSize screen = options.screen.value_or(win::ScreenSize{640, 480});
-    std::optional<std::vector<std::uint32_t>> desktop = load_desktop(options, screen, error);
-    if (!desktop) {
+    std::unique_ptr<HeadlessBackend> made = make_headless_backend(options, error);
+    if (!made) {
       report(error);
       return exit_usage;
     }
-    auto made = std::make_unique<HeadlessBackend>(
-        screen, std::move(*desktop), options.clock_seconds.value_or(headless_start_seconds),
-        std::move(script));
     headless = made.get();
     backend = std::move(made);
     install_stop_signals();
@@ -190,7 +204,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     report("--snapshot " + error);
     status = exit_usage;
   }
-  if (recorder && !recorder->finish(backend->now_ms(), error)) {
+  if (recorder && !recorder->finish(platform.gdi().screen_view(), backend->now_ms(), error)) {
     report("--record " + error);
     status = exit_usage;
   }

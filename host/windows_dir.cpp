@@ -12,8 +12,8 @@ namespace {
 
 std::optional<std::filesystem::path> home_dir() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                entry->pw_dir[0] == '/') {
+  if (const passwd* entry = getpwuid(getuid());
+      entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
     return entry->pw_dir;
   }
   return std::nullopt;
@@ -32,15 +32,16 @@ std::optional<std::filesystem::path> resolve_windows_dir(const std::string& give
   } else if (const auto home = home_dir()) {
     dir = *home / ".config" / "spiegelflug";
   } else {
-    error = "cannot find the configuration folder (neither XDG_CONFIG_HOME nor HOME is "
-            "set); give one with --windows-dir DIR";
+    error =
+        "cannot find the configuration folder (neither XDG_CONFIG_HOME nor HOME is "
+        "set); give one with --windows-dir DIR";
     return std::nullopt;
   }
   std::error_code failure;
   std::filesystem::create_directories(dir, failure);
   if (failure || !std::filesystem::is_directory(dir, failure)) {
-    error = "the Windows folder " + dir.string() + " cannot be used: " +
-            (failure ? failure.message() : std::string("it is not a folder"));
+    error = "the Windows folder " + dir.string() +
+            " cannot be used: " + (failure ? failure.message() : std::string("it is not a folder"));
     return std::nullopt;
   }
   return dir;

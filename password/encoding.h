@@ -16,7 +16,7 @@ inline constexpr int passwordMaximumLength = 20;
 inline constexpr int passwordBufferSize = passwordMaximumLength + 1;
 
 // Takes the place of the index and neighbour steps at the first position of each pass.
-// Part of the stored format: changing it makes every stored password unmatchable.
+// It belongs to the stored format: another value makes every stored password unmatchable.
 inline constexpr win::BYTE passwordChainingByte = 0x2A;  // '*'
 
 // True for the 189 byte values that a scramble step may write: printable, and harmless

@@ -1,18 +1,9 @@
 #include "password/wake_password.h"
 
+#include "password/password_prompt.h"
 #include "settings/settings.h"
 
 using namespace win;
-
-namespace {
-
-// The password prompt: dialog 2001 with DLGGETPASSWORD, run modally over the saver
-// window; true only when it ends with 1 (password accepted).
-// FIXME: the prompt is not built yet. Until it is, a protected saver refuses every
-// wake-up: it keeps running rather than let anyone past an unchecked password.
-bool PasswordPromptAccepts(HINSTANCE /*instance*/, HWND /*window*/) { return false; }
-
-}  // namespace
 
 bool CheckWakePassword(HWND window) {
   const HINSTANCE instance(GetWindowWord(window, GWW_HINSTANCE));
@@ -20,5 +11,13 @@ bool CheckWakePassword(HWND window) {
   const std::int16_t isProtected = GetPrivateProfileInt(
       SaverTexts.saverSection, SaverTexts.keyPWProtected, 0, SaverTexts.profileFile);
   if (isProtected == 0) return true;
-  return PasswordPromptAccepts(instance, window);
+
+  const DLGPROC prompt = MakeProcInstance(DLGGETPASSWORD, instance);
+  if (prompt == nullptr) return false;
+  // Only 1 is an accepted password: 0 is a refusal, and -1 a prompt that could not be
+  // created, which must not let anyone past either.
+  const std::int16_t result =
+      DialogBox(instance, MAKEINTRESOURCE(idPasswordPrompt), window, prompt);
+  FreeProcInstance(prompt);
+  return result == 1;
 }

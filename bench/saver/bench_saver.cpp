@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/headless/headless_backend.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/platform.h"
 #include "resources/module.h"
@@ -31,11 +32,17 @@ std::filesystem::path MakeFolder() {
 void BM_AnimationStep(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
+  // 0: the default settings; 1: the largest the dialog allows (25 rectangles, velocity
+  // 25), which makes the biggest outlines.
+  const bool largest = state.range(2) != 0;
   const std::filesystem::path folder = MakeFolder();
   {
-    std::ofstream(folder / "control.ini") << "[Screen Saver.Zemlaro]\nintroType=-3\n"
-                                             "[Screen Saver.Zemlaro Spiegelflug]\n"
-                                             "xVelocity=25\nyVelocity=25\nusedObjects=25\n";
+    std::ofstream profile(folder / "control.ini");
+    profile << "[Screen Saver.Zemlaro]\nintroType=-3\n";
+    if (largest) {
+      profile << "[Screen Saver.Zemlaro Spiegelflug]\nxVelocity=25\nyVelocity=25\n"
+                 "usedObjects=25\n";
+    }
   }
   ResetSaverStateForTests();
   host::HeadlessBackend backend(win::ScreenSize{width, height},
@@ -50,16 +57,22 @@ void BM_AnimationStep(benchmark::State& state) {
     if (CreateSaverWindow(moduleInstance, win::HINSTANCE()) == 0) {
       state.SkipWithError("no saver window");
     } else {
-      for (auto _ : state) AnimationStep(saverWindow);
+      // A run hands the damage to the presenter before each wait; without that it would
+      // pile up over the iterations, which no run ever sees.
+      for (auto _ : state) {
+        AnimationStep(saverWindow);
+        benchmark::DoNotOptimize(platform.gdi().take_damage());
+      }
     }
   }
   ResetSaverStateForTests();
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AnimationStep)
-    ->Args({640, 480})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
+    ->ArgNames({"width", "height", "largest"})
+    ->ArgsProduct({{640}, {480}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}})
+    ->ArgsProduct({{3840}, {2160}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // One iteration is one whole run; the counters are the child's own figures.

@@ -47,12 +47,9 @@ class SdlBackend final : public win::Backend {
       : mode_(mode),
         screen_(screen),
         display_(display),
-        picture_(std::move(picture)),
-        presenter_(screen),
+        presenter_(screen, std::move(picture), stats_wanted() ? CountChanges::yes : CountChanges::no),
         start_(std::chrono::steady_clock::now()),
-        stats_(stats_wanted()) {
-    presenter_.set_picture(picture_);
-  }
+        stats_(stats_wanted()) {}
 
   ~SdlBackend() override {
     if (stats_) print_stats();
@@ -64,9 +61,8 @@ class SdlBackend final : public win::Backend {
   win::ScreenSize screen_size() const override { return screen_; }
 
   void initial_screen(std::span<std::uint32_t> pixels) override {
-    std::copy_n(picture_.begin(), std::min(pixels.size(), picture_.size()), pixels.begin());
-    // The presenter keeps its own copy; this one is needed no more.
-    std::vector<std::uint32_t>().swap(picture_);
+    const std::span<const std::uint32_t> picture = presenter_.initial_picture();
+    std::copy_n(picture.begin(), std::min(pixels.size(), picture.size()), pixels.begin());
   }
 
   std::uint32_t now_ms() override {
@@ -109,7 +105,6 @@ class SdlBackend final : public win::Backend {
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
-  std::vector<std::uint32_t> picture_;  // until initial_screen() takes it
   Presenter presenter_;
   std::unique_ptr<SdlWindow> window_;
   bool pointer_visible_ = false;
@@ -165,9 +160,6 @@ bool SdlBackend::take_event(const SDL_Event& event, win::InputEvent& out) {
         text = next.text.text;
       }
       std::optional<win::InputEvent> key = translate(event, presenter_.viewport(), text);
-      // The typed text may be a password: it lives only in the event handed on.
-      std::memset(text.data(), 0, text.size());
-      std::memset(&next, 0, sizeof next);
       if (!key) return false;
       out = *key;
       return true;
@@ -188,12 +180,13 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
   open_window();
   for (;;) {
     if (stop_) {
-      // GetMessage asks stop_requested() next and ends the run.
-      return deadline_ms ? win::WaitOutcome::deadline : win::WaitOutcome::never;
+      // Not `never`, which would read as a run that can receive nothing more: GetMessage
+      // asks stop_requested() before it waits again, and ends the run.
+      return win::WaitOutcome::deadline;
     }
     // A window that was shown, exposed or resized gets its picture back before the
     // wait, and only once however many such events came together.
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
       presenter_.redraw_if_pending();
     }
     SDL_Event event;

@@ -7,13 +7,18 @@ namespace host::sdl {
 
 namespace {
 
-win::PixelRect clipped(const win::PixelRect& rect, win::ScreenSize screen) {
-  return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, screen.width),
-          std::min(rect.bottom, screen.height)};
+win::PixelRect clipped(const win::PixelRect& rect, int width, int height) {
+  return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
+          std::min(rect.bottom, height)};
 }
 
 bool empty(const win::PixelRect& rect) {
   return rect.left >= rect.right || rect.top >= rect.bottom;
+}
+
+bool plain_32_bit(const SDL_Surface* surface) {
+  return surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+         surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 // Holds a surface locked for writing while it lives, where the surface needs it.
@@ -35,12 +40,10 @@ class SurfaceLock {
 
 }  // namespace
 
-Presenter::Presenter(win::ScreenSize screen)
-    : screen_(screen), copy_(static_cast<std::size_t>(screen.width) * screen.height, 0) {}
-
-void Presenter::set_picture(std::span<const std::uint32_t> pixels) {
-  std::copy_n(pixels.begin(), std::min(pixels.size(), copy_.size()), copy_.begin());
-  redraw_pending_ = true;
+Presenter::Presenter(win::ScreenSize screen, std::vector<std::uint32_t> initial_picture,
+                     CountChanges count)
+    : screen_(screen), initial_(std::move(initial_picture)), count_(count) {
+  initial_.resize(static_cast<std::size_t>(screen.width) * screen.height, 0);
 }
 
 void Presenter::attach(SDL_Window* window) {
@@ -52,6 +55,11 @@ void Presenter::window_changed() {
   redraw_pending_ = true;
   // The pointer's events need the new placement before anything is drawn.
   surface();
+}
+
+win::PixelView Presenter::source() const {
+  if (last_view_.pixels != nullptr) return last_view_;
+  return {initial_.data(), screen_.width, screen_.height, screen_.width};
 }
 
 SDL_Surface* Presenter::surface() {
@@ -68,23 +76,18 @@ SDL_Surface* Presenter::surface() {
   return surface;
 }
 
-void Presenter::take(const win::PixelView& screen, const win::PixelRect& rect) {
-  const int width = rect.right - rect.left;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    const std::uint32_t* from = screen.pixels + static_cast<std::size_t>(y) * screen.stride + rect.left;
-    std::uint32_t* to = copy_.data() + static_cast<std::size_t>(y) * screen_.width + rect.left;
-    for (int x = 0; x < width; ++x) stats_.changed_pixels += (to[x] != (from[x] & 0x00FFFFFF));
-    std::memcpy(to, from, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-  }
-  stats_.damaged_pixels += static_cast<std::uint64_t>(width) * (rect.bottom - rect.top);
-}
-
 void Presenter::put_row(SDL_Surface* surface, int x, int y, const std::uint32_t* pixels,
                         int count) {
   auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
   const Uint32 format = surface->format->format;
   if (format == SDL_PIXELFORMAT_RGB888) {
-    std::memcpy(to + x * 4, pixels, static_cast<std::size_t>(count) * 4);
+    auto* out = reinterpret_cast<std::uint32_t*>(to) + x;
+    // The outlines' sides are a pixel or two wide; a call to memcpy costs more there.
+    if (count <= 8) {
+      for (int i = 0; i < count; ++i) out[i] = pixels[i];
+    } else {
+      std::memcpy(out, pixels, static_cast<std::size_t>(count) * 4);
+    }
   } else if (format == SDL_PIXELFORMAT_ARGB8888) {
     // Opaque, or a compositor would show the desktop through the saver.
     auto* out = reinterpret_cast<std::uint32_t*>(to) + x;
@@ -95,70 +98,79 @@ void Presenter::put_row(SDL_Surface* surface, int x, int y, const std::uint32_t*
   }
 }
 
-SDL_Rect Presenter::draw(SDL_Surface* surface, const win::PixelRect& rect) {
+SDL_Rect Presenter::draw(SDL_Surface* surface, const win::PixelView& view,
+                         const win::PixelRect& rect) {
   const win::PixelRect area = viewport_.to_window(rect);
   const int width = area.right - area.left;
   if (width <= 0 || area.bottom <= area.top) return {0, 0, 0, 0};
   if (viewport_.identity()) {
+    const bool count = count_ == CountChanges::yes && plain_32_bit(surface);
     for (int y = rect.top; y < rect.bottom; ++y) {
-      put_row(surface, rect.left, y, copy_.data() + static_cast<std::size_t>(y) * screen_.width + rect.left,
-              width);
-    }
-  } else {
-    row_.resize(static_cast<std::size_t>(width));
-    int scaled_source = -1;
-    for (int y = area.top; y < area.bottom; ++y) {
-      const int source_y = viewport_.source_row(y);
-      if (source_y != scaled_source) {
-        const std::uint32_t* source = copy_.data() + static_cast<std::size_t>(source_y) * screen_.width;
-        for (int x = 0; x < width; ++x) row_[x] = source[viewport_.source_column(area.left + x)];
-        scaled_source = source_y;
+      const std::uint32_t* from = view.pixels + static_cast<std::size_t>(y) * view.stride + rect.left;
+      if (count) {
+        const auto* shown = reinterpret_cast<const std::uint32_t*>(
+                                static_cast<const std::uint8_t*>(surface->pixels) +
+                                static_cast<std::size_t>(y) * surface->pitch) +
+                            rect.left;
+        for (int x = 0; x < width; ++x) {
+          stats_.changed_pixels += ((shown[x] ^ from[x]) & 0x00FFFFFF) != 0;
+        }
       }
-      put_row(surface, area.left, y, row_.data(), width);
+      put_row(surface, rect.left, y, from, width);
     }
+    return {area.left, area.top, width, area.bottom - area.top};
+  }
+  row_.resize(static_cast<std::size_t>(width));
+  int scaled_source = -1;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const int source_y = viewport_.source_row(y);
+    if (source_y != scaled_source) {
+      const std::uint32_t* from = view.pixels + static_cast<std::size_t>(source_y) * view.stride;
+      for (int x = 0; x < width; ++x) row_[x] = from[viewport_.source_column(area.left + x)];
+      scaled_source = source_y;
+    }
+    put_row(surface, area.left, y, row_.data(), width);
   }
   return {area.left, area.top, width, area.bottom - area.top};
 }
 
-void Presenter::draw_all(SDL_Surface* surface) {
+void Presenter::draw_all(SDL_Surface* surface, const win::PixelView& view) {
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  draw(surface, {0, 0, screen_.width, screen_.height});
+  draw(surface, view, clipped({0, 0, screen_.width, screen_.height}, view.width, view.height));
   SDL_UpdateWindowSurface(window_);
   ++stats_.full_redraws;
   stats_.full_redraw_pixels += static_cast<std::uint64_t>(surface->w) * surface->h;
 }
 
-bool Presenter::redraw_if_pending() {
+void Presenter::redraw_if_pending() {
   SDL_Surface* target = surface();
-  if (target == nullptr || !redraw_pending_) return false;
+  if (target == nullptr || !redraw_pending_) return;
   redraw_pending_ = false;
   SurfaceLock lock(target);
-  draw_all(target);
-  return true;
+  draw_all(target, source());
 }
 
 void Presenter::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
   ++stats_.presents;
+  last_view_ = screen;
+  if (!initial_.empty()) std::vector<std::uint32_t>().swap(initial_);
   // Never read past the view, should it be smaller than the screen this was made for.
-  const win::ScreenSize readable{std::min(screen_.width, screen.width),
-                                 std::min(screen_.height, screen.height)};
-  for (const win::PixelRect& given : damage) {
-    const win::PixelRect rect = clipped(given, readable);
-    if (!empty(rect)) take(screen, rect);
-  }
+  const int width = std::min(screen_.width, screen.width);
+  const int height = std::min(screen_.height, screen.height);
   SDL_Surface* target = surface();
   if (target == nullptr) return;
   SurfaceLock lock(target);
   if (redraw_pending_) {
     redraw_pending_ = false;
-    draw_all(target);
+    draw_all(target, screen);
     return;
   }
   rects_.clear();
   for (const win::PixelRect& given : damage) {
-    const win::PixelRect rect = clipped(given, screen_);
+    const win::PixelRect rect = clipped(given, width, height);
     if (empty(rect)) continue;
-    const SDL_Rect drawn = draw(target, rect);
+    stats_.damaged_pixels += static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+    const SDL_Rect drawn = draw(target, screen, rect);
     if (drawn.w <= 0 || drawn.h <= 0) continue;
     rects_.push_back(drawn);
     stats_.window_pixels += static_cast<std::uint64_t>(drawn.w) * drawn.h;

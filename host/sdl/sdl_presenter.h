@@ -1,13 +1,18 @@
 // The screen's picture in the window: only what changed goes to the display.
 //
-// Implements: a copy of the screen (so that an exposed or resized window can be redrawn
-// without the platform), drawing of damaged rectangles into the window's surface with
-// nearest scaling, aspect ratio kept and black bars, one display update per present
-// covering exactly the window pixels drawn; the figures for SPIEGELFLUG_STATS.
-// Does not implement: a GPU path. The window surface is sent to the X server as shared
+// Implements: drawing of damaged rectangles into the window's surface with nearest
+// scaling, aspect ratio kept and black bars, one display update per present covering
+// exactly the window pixels drawn; redrawing everything after the window was shown,
+// exposed or resized; the figures for SPIEGELFLUG_STATS.
+// Does not implement: a GPU path. The window surface goes to the X server as shared
 // memory images of the changed rectangles alone, which costs far less than drawing a
 // whole frame on each tick, most of all where GL is done in software.
 // Does not draw the pointer: it is the system's own, over the window.
+//
+// It keeps no copy of the screen. A redraw between presents reads the view of the last
+// present: the platform's framebuffer, which lives, unmoved, as long as the platform,
+// and the platform calls the backend only while it lives. Before the first present the
+// initial picture stands in for it.
 #pragma once
 
 #include <SDL.h>
@@ -30,21 +35,28 @@ struct PresentStats {
   std::uint64_t full_redraw_pixels = 0;
 };
 
+enum class CountChanges { no, yes };
+
 class Presenter {
  public:
-  explicit Presenter(win::ScreenSize screen);
+  // With CountChanges::yes each damaged pixel is compared with what the window shows
+  // (unscaled screens only), for the figures.
+  Presenter(win::ScreenSize screen, std::vector<std::uint32_t> initial_picture,
+            CountChanges count);
 
-  // The screen as it starts, shown when the window opens.
-  void set_picture(std::span<const std::uint32_t> pixels);
+  // The screen as it starts: screen.width * screen.height pixels, until the first
+  // present.
+  std::span<const std::uint32_t> initial_picture() const { return initial_; }
+
   // From now on draw into `window`'s surface, starting with all of the screen at the
   // next present or redraw.
   void attach(SDL_Window* window);
-  // The window was exposed or resized: draw everything again at the next chance.
+  // The window was shown, exposed or resized: draw everything again at the next chance.
   void window_changed();
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage);
-  // Draws everything now if the window asked for it; true when something was drawn.
-  bool redraw_if_pending();
+  // Draws everything now if the window asked for it.
+  void redraw_if_pending();
 
   const Viewport& viewport() const { return viewport_; }
   const PresentStats& stats() const { return stats_; }
@@ -52,17 +64,18 @@ class Presenter {
  private:
   // The window's surface, with the viewport updated to its size; null when none.
   SDL_Surface* surface();
-  // Copies the screen's rectangle into the copy; counts the pixels that changed.
-  void take(const win::PixelView& screen, const win::PixelRect& rect);
-  // Draws the copy's rectangle into the surface; returns the window rectangle drawn.
-  SDL_Rect draw(SDL_Surface* surface, const win::PixelRect& rect);
-  void draw_all(SDL_Surface* surface);
+  // Draws the view's rectangle into the surface; returns the window rectangle drawn.
+  SDL_Rect draw(SDL_Surface* surface, const win::PixelView& view, const win::PixelRect& rect);
+  void draw_all(SDL_Surface* surface, const win::PixelView& view);
   void put_row(SDL_Surface* surface, int x, int y, const std::uint32_t* pixels, int count);
+  win::PixelView source() const;
 
   win::ScreenSize screen_;
-  std::vector<std::uint32_t> copy_;  // the screen as last presented, 0x00RRGGBB
-  std::vector<std::uint32_t> row_;   // one scaled row
-  std::vector<SDL_Rect> rects_;      // window rectangles of one present
+  std::vector<std::uint32_t> initial_;  // emptied at the first present
+  win::PixelView last_view_{};          // of the last present
+  CountChanges count_;
+  std::vector<std::uint32_t> row_;  // one scaled row
+  std::vector<SDL_Rect> rects_;     // window rectangles of one present
   SDL_Window* window_ = nullptr;
   int surface_width_ = 0, surface_height_ = 0;
   Viewport viewport_;

@@ -38,13 +38,6 @@ void Gdi::set_dc_clip(HDC handle, Region clip) {
     dc->clip = std::move(clip.intersect(screen_.bounds()));
 }
 
-void Gdi::set_dc_origin(HDC handle, int origin_x, int origin_y) {
-  if (DeviceContext* dc = device_context(handle)) {
-    dc->origin_x = origin_x;
-    dc->origin_y = origin_y;
-  }
-}
-
 // The previous mode, or 0 for a bad DC or an unknown mode (which changes nothing).
 std::int16_t Gdi::set_stretch_mode(HDC handle, std::int16_t mode) {
   DeviceContext* dc = device_context(handle);

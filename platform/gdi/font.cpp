@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/gdi/gdi.h"
 #include "platform/platform.h"
 
 namespace win::gdi {
@@ -131,23 +132,9 @@ FontFace& FontLibrary::face_for(const Font& logical) {
   return face(logical.face, logical.point_size);
 }
 
-namespace {
-struct InstalledLibrary {
-  const Gdi* owner = nullptr;
-  std::unique_ptr<FontLibrary> library;
-};
-InstalledLibrary installed_library;
-}  // namespace
-
-void install_font_library(const Gdi& gdi) {
-  installed_library.library.reset();
-  installed_library.library = std::make_unique<FontLibrary>();
-  installed_library.owner = &gdi;
-}
-
-FontLibrary& font_library(const Gdi& gdi) {
-  if (installed_library.owner != &gdi) install_font_library(gdi);
-  return *installed_library.library;
+FontLibrary& Gdi::fonts() {
+  if (!fonts_) fonts_ = std::make_unique<FontLibrary>();
+  return *fonts_;
 }
 
 FontFace::FontFace(std::unique_ptr<Face> face, int pixel_height) : face_(std::move(face)) {

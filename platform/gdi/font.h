@@ -86,13 +86,6 @@ class FontLibrary {
   std::map<std::tuple<std::string, int, FontWeight>, std::unique_ptr<FontFace>> fonts_;
 };
 
-class Gdi;
-// The font library of `gdi`'s platform. FIXME: Gdi should own it as a member; until it
-// does, install_font_library (called once per platform when the system classes are
-// installed) makes a fresh one for a new Gdi.
-void install_font_library(const Gdi& gdi);
-FontLibrary& font_library(const Gdi& gdi);
-
 // The Unicode character that a Windows-1252 byte stands for.
 char32_t unicode_from_ansi(std::uint8_t character);
 

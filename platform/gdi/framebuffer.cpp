@@ -38,6 +38,13 @@ void Framebuffer::fill(const PixelRect& rect, std::uint32_t pixel) {
   const int count = rect.right - rect.left;
   if (count <= 0 || rect.bottom <= rect.top) return;
   std::uint32_t* top_row = row(rect.top) + rect.left;
+  // Narrow columns (the sides of an outline) are cheaper stored pixel by pixel than
+  // copied row by row through memcpy calls.
+  constexpr int narrow = 8;
+  if (count <= narrow) {
+    for (int y = rect.top; y < rect.bottom; ++y) std::fill_n(row(y) + rect.left, count, pixel);
+    return;
+  }
   fill_span(top_row, count, pixel);
   // The other rows are copies of the first.
   for (int y = rect.top + 1; y < rect.bottom; ++y)

@@ -40,7 +40,6 @@ class Framebuffer {
 
   void add_damage(const PixelRect& rect) { damage_.unite(rect); }
   void add_damage(const Region& region) { damage_.unite(region); }
-  const Region& damage() const { return damage_; }
   // Returns the damage and starts a new, empty one.
   Region take_damage();
 

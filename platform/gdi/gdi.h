@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@
 #include "platform/win.h"
 
 namespace win::gdi {
+
+class FontLibrary;
 
 // Objects that a program made and has not deleted yet. Stock objects are not counted;
 // an object whose deletion waits for its deselection still is.
@@ -52,7 +55,6 @@ class Gdi {
   // The area written since the last call; the next damage starts empty.
   Region take_damage() { return screen_.take_damage(); }
   std::uint32_t pixel(int x, int y) const { return screen_.pixel(x, y); }
-  Framebuffer& framebuffer() { return screen_; }
 
   // --- Device contexts, for user/ (GetDC, BeginPaint) and tests
   // A DC whose logical (0,0) is the screen pixel (origin_x, origin_y) and that draws
@@ -63,7 +65,6 @@ class Gdi {
   // it. A handle that is not a live DC is ignored.
   void close_dc(HDC dc);
   void set_dc_clip(HDC dc, Region clip);
-  void set_dc_origin(HDC dc, int origin_x, int origin_y);
   // The record of a live DC, or null.
   DeviceContext* device_context(HDC dc);
 
@@ -86,6 +87,8 @@ class Gdi {
   const Brush& selected_brush(const DeviceContext& dc) const;
   const Font& selected_font(const DeviceContext& dc) const;
   LiveObjects live_objects() const;
+  // The faces behind font objects, loaded on first use (font.cpp).
+  FontLibrary& fonts();
 
   // --- DC modes (device_context.cpp)
   std::int16_t set_stretch_mode(HDC dc, std::int16_t mode);
@@ -129,6 +132,7 @@ class Gdi {
   Framebuffer screen_;
   HandleTable<GdiObject> objects_;
   std::array<WORD, SYSTEM_FONT + 1> stock_{};  // by stock index; 0 where none
+  std::unique_ptr<FontLibrary> fonts_;
 };
 
 }  // namespace win::gdi

@@ -52,7 +52,6 @@ class RopPlan {
   // source pixel is read after it was written.
   void combine(std::uint32_t* dst, const std::uint32_t* src, int count, bool backward) const;
 
-  const RopMasks& masks() const { return masks_; }
   // True for SRCCOPY, which a caller may carry out on a whole block of rows at once.
   bool is_copy() const { return path_ == Path::copy; }
 

@@ -140,7 +140,7 @@ void draw_line(Gdi& gdi, const DeviceContext& dc, FontFace& face, int x, int y,
 }
 
 FontFace& selected_face(Gdi& gdi, const DeviceContext& dc) {
-  return font_library(gdi).face_for(gdi.selected_font(dc));
+  return gdi.fonts().face_for(gdi.selected_font(dc));
 }
 
 void draw_layout(Gdi& gdi, HDC hdc, FontFace& face, const TextLayout& layout, const RECT& rect,

@@ -7,7 +7,8 @@ namespace win {
 
 LONG time(LONG* result) {
   // The C run-time's time_t of this era is 32 bits: keep the low 32 bits.
-  const auto seconds = static_cast<std::uint64_t>(Platform::current().kernel().backend().calendar_seconds());
+  const auto seconds =
+      static_cast<std::uint64_t>(Platform::current().kernel().backend().calendar_seconds());
   const auto value = static_cast<LONG>(static_cast<DWORD>(seconds & 0xFFFFFFFFu));
   if (result != nullptr) *result = value;
   return value;

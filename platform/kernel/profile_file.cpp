@@ -138,14 +138,14 @@ std::optional<std::vector<std::string_view>> ProfileText::keys(std::string_view 
 }
 
 bool ProfileText::writable(std::string_view section, std::string_view key,
-                           std::optional<std::string_view> value) {
+                           std::string_view value) {
   if (has_line_break(section) || section.find(']') != std::string_view::npos) return false;
   key = trim(key);
   if (key.empty() || has_line_break(key) || key.find('=') != std::string_view::npos ||
       key.front() == '[' || key.front() == ';') {
     return false;
   }
-  return !value || !has_line_break(*value);
+  return !has_line_break(value);
 }
 
 std::string_view ProfileText::dominant_ending() const {

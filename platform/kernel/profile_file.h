@@ -23,8 +23,9 @@ class ProfileText {
   const std::string& text() const { return text_; }
 
   // The value of `key` in `section`: surrounding blanks and one pair of matching quotes
-  // removed, as Windows reads it. nullopt when the section or the key is missing. Where a
-  // section or key stands twice, the first in the file counts.
+  // removed, as Windows reads it. nullopt when the section or the key is missing. A
+  // section that stands twice counts as one; of a key that stands twice, the first line
+  // in the file counts.
   std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
   // The names of the keys of `section`, each once, in file order; nullopt when missing.
   std::optional<std::vector<std::string_view>> keys(std::string_view section) const;
@@ -32,8 +33,7 @@ class ProfileText {
   // True when the names and the value can be written without changing the file's
   // structure: no line breaks anywhere, no ']' in the section name, no '=' in the key,
   // and a key that does not start like a section header or a comment.
-  static bool writable(std::string_view section, std::string_view key,
-                       std::optional<std::string_view> value);
+  static bool writable(std::string_view section, std::string_view key, std::string_view value);
 
   // Each edit returns whether the text changed. Names must be writable().
   // Replaces the value in place, or adds the key at the end of its section, or adds the
@@ -48,7 +48,7 @@ class ProfileText {
   enum class Kind { blank, comment, section, entry, other };
   struct Line {
     std::size_t begin = 0;        // first byte of the line
-    std::size_t content_end = 0;  // first byte of the line ending (or of the next line)
+    std::size_t content_end = 0;  // first byte of the line ending; `end` when it has none
     std::size_t end = 0;          // first byte after the line ending
     Kind kind = Kind::other;
     // section: the name in brackets; entry: the key; both trimmed. Offsets, not views,

@@ -32,7 +32,9 @@ LPSTR convert_case(LPSTR text, char (*convert)(char)) {
 
 }  // namespace
 
-std::int16_t lstrcmpi(LPCSTR a, LPCSTR b) { return sign_of(ansi::compare_folded(view(a), view(b))); }
+std::int16_t lstrcmpi(LPCSTR a, LPCSTR b) {
+  return sign_of(ansi::compare_folded(view(a), view(b)));
+}
 
 std::int16_t lstrcmp(LPCSTR a, LPCSTR b) {
   // Bytes compare unsigned, so that 0x80..0xFF sort after ASCII.

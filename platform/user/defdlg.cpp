@@ -144,7 +144,10 @@ void restore_focus(HWND dialog) {
   if (data == nullptr) return;
   HWND target = data->saved_focus;
   if (!IsWindow(target) || !reachable(target)) target = first_tab_stop(dialog);
-  if (target) SetFocus(target);
+  // As Windows' dialog manager does, an edit field that gets the focus back has its
+  // whole text selected; this is also how the first field of a dialog that was hidden
+  // while it initialised gets its selection.
+  if (target) focus_control(dialog, target);
 }
 
 LRESULT default_handling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

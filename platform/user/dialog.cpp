@@ -105,7 +105,7 @@ void initialise_dialog(HWND dialog, LPARAM init_param) {
   }
 }
 
-std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code) {
+std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code, LPARAM init_param) {
   // The owner takes no input while the dialog is up; a nested dialog leaves alone an
   // owner that was disabled already.
   struct OwnerGuard {
@@ -119,6 +119,8 @@ std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code) {
     EnableWindow(owner, FALSE);
     guard.disabled = true;
   }
+  // Windows disables the owner before the procedure initialises the dialog.
+  initialise_dialog(dialog, init_param);
   if (IsWindow(dialog) && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
   if (IsWindow(dialog) && GetActiveWindow() != dialog) SetActiveWindow(dialog);
 
@@ -172,9 +174,7 @@ std::int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
   const HWND top_owner = owner ? u.top_level_of(owner) : HWND();
   const HWND dialog = user::make_dialog(instance, *resource, top_owner, procedure);
   if (!dialog) return -1;
-  user::initialise_dialog(dialog, initParam);
-  if (!IsWindow(dialog)) return -1;
-  return user::run_modal(dialog, top_owner, MSGF_DIALOGBOX);
+  return user::run_modal(dialog, top_owner, MSGF_DIALOGBOX, initParam);
 }
 
 void EndDialog(HWND dialog, std::int16_t result) {

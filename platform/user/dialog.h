@@ -44,10 +44,10 @@ HWND add_control(HWND dialog, const char* class_name, const char* text, std::int
 // Sends WM_INITDIALOG and applies the focus rule of its answer: TRUE puts the focus on
 // the first control with a tab stop; FALSE leaves it where the procedure put it.
 void initialise_dialog(HWND dialog, LPARAM init_param);
-// Runs the modal loop of a made dialog: disables the owner, shows the dialog, handles
-// messages until EndDialog, gives the owner back its activation and destroys the
-// dialog. Returns EndDialog's value.
-std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code);
+// Runs a made dialog modally: disables the owner, initialises the dialog
+// (initialise_dialog), shows it, handles messages until EndDialog, gives the owner back
+// its activation and destroys the dialog. Returns EndDialog's value.
+std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code, LPARAM init_param);
 
 // Puts the focus on `control` as the dialog manager moves it (Tab, mnemonics,
 // WM_NEXTDLGCTL): an edit field gets all its text selected.

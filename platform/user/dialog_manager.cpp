@@ -68,7 +68,7 @@ DialogManager& dialog_manager() {
 
 gdi::FontFace& face_of(HFONT font) {
   gdi::Gdi& g = current_user().gdi();
-  gdi::FontLibrary& library = gdi::font_library(g);
+  gdi::FontLibrary& library = g.fonts();
   if (const gdi::Font* logical = g.font(font)) return library.face_for(*logical);
   return library.face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));
 }

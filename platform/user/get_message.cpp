@@ -15,7 +15,7 @@ namespace win::user {
 
 bool User::take_message(MSG& out, const MessageFilter& filter, bool remove) {
   for (auto it = posted_.begin(); it != posted_.end(); ++it) {
-    if (filter.accepts(*it) && (!it->hwnd || filter.accepts_window(it->hwnd, *this))) {
+    if (filter.accepts(*it) && filter.accepts_window(it->hwnd, *this)) {
       out = *it;
       if (remove) posted_.erase(it);
       return true;
@@ -45,7 +45,7 @@ std::optional<std::uint32_t> User::next_deadline(const MessageFilter& filter) co
   if (!filter.accepts(probe)) return std::nullopt;
   std::optional<std::uint64_t> earliest;
   for (const Timer& t : timers_) {
-    if (t.window && !filter.accepts_window(t.window, *this)) continue;
+    if (!filter.accepts_window(t.window, *this)) continue;
     if (!earliest || t.due_ms < *earliest) earliest = t.due_ms;
   }
   if (!earliest) return std::nullopt;

@@ -13,13 +13,9 @@ bool MessageFilter::accepts(const MSG& message) const {
 }
 
 bool MessageFilter::accepts_window(HWND hwnd, const User& user) const {
-  if (!window) return true;
-  // A window filter takes the messages of the window and of its children.
-  for (const Window* w = user.window(hwnd); w != nullptr;
-       w = w->is_child() ? user.window(w->parent) : nullptr) {
-    if (w->handle == window) return true;
-  }
-  return false;
+  // A window filter takes the messages of the window and of its children, and none
+  // of those posted to the task without a window.
+  return !window || user.is_within(hwnd, window);
 }
 
 LRESULT User::send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -107,9 +107,7 @@ std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                     RECT{user::clamp16(button_left), user::clamp16(button_top),
                          user::clamp16(button_left + user::button_width),
                          user::clamp16(button_top + user::button_height)});
-  user::initialise_dialog(box, 0);
-  if (!IsWindow(box)) return 0;
-  return user::run_modal(box, top_owner, MSGF_MESSAGEBOX);
+  return user::run_modal(box, top_owner, MSGF_MESSAGEBOX, 0);
 }
 
 }  // namespace win

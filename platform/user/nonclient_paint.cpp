@@ -63,7 +63,7 @@ void paint_nonclient(HWND hwnd, bool active) {
       text_area.left = box.right;
     }
     gdi::Gdi& g = u.gdi();
-    gdi::FontFace& face = gdi::font_library(g).face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));
+    gdi::FontFace& face = g.fonts().face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));
     look::text_box(dc, face, caption_text, text_area,
                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
                    active ? look::caption_text : look::inactive_caption_text);

@@ -16,7 +16,6 @@ constexpr std::int16_t dialog_window_extra = 30;
 
 void User::install_system_classes() {
   install_dialog_manager(*this);
-  gdi::install_font_library(gdi());
   struct SystemClass {
     const char* name;
     WNDPROC procedure;

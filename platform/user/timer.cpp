@@ -9,14 +9,6 @@
 
 namespace win::user {
 
-namespace {
-
-bool accepts_timer(const MessageFilter& filter, const Timer& t, const User& user) {
-  return !t.window || filter.accepts_window(t.window, user);
-}
-
-}  // namespace
-
 UINT User::set_timer(HWND hwnd, UINT id, UINT elapse_ms, TIMERPROC procedure) {
   if (faults_.should_fail(Service::SetTimer)) return 0;
   if (hwnd && window(hwnd) == nullptr) return 0;
@@ -56,7 +48,7 @@ bool User::take_timer(MSG& out, const MessageFilter& filter, bool remove) {
   const std::uint64_t now = backend_.now_ms();
   Timer* due = nullptr;
   for (Timer& t : timers_) {
-    if (t.due_ms > now || !accepts_timer(filter, t, *this)) continue;
+    if (t.due_ms > now || !filter.accepts_window(t.window, *this)) continue;
     if (due == nullptr || t.due_ms < due->due_ms) due = &t;
   }
   if (due == nullptr) return false;

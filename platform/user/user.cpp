@@ -63,6 +63,13 @@ HWND User::top_level_of(HWND hwnd) const {
   return w != nullptr ? w->handle : HWND();
 }
 
+bool User::is_within(HWND hwnd, HWND ancestor) const {
+  for (const Window* w = window(hwnd); w != nullptr; w = w->is_child() ? window(w->parent) : nullptr) {
+    if (w->handle == ancestor) return true;
+  }
+  return false;
+}
+
 bool User::is_shown(HWND hwnd) const {
   for (const Window* w = window(hwnd); w != nullptr; w = w->is_child() ? window(w->parent) : nullptr) {
     if (!w->visible_flag()) return false;

@@ -78,6 +78,8 @@ class User {
   HWND active_window() const { return active_; }
   HWND capture() const { return capture_; }
   std::int16_t cursor_show_count() const { return cursor_count_; }
+  // The system cursors are their resource numbers: 32512 the arrow, 32513 the I-beam;
+  // CursorState::shape carries the same values to the host.
   HCURSOR cursor_shape() const { return cursor_shape_; }
   POINT cursor_position() const { return cursor_pos_; }
   std::size_t posted_message_count() const { return posted_.size(); }
@@ -105,6 +107,8 @@ class User {
   HDC open_window_dc(HWND hwnd);
   bool is_active(HWND top_level) const { return active_ == top_level; }
   HWND top_level_of(HWND hwnd) const;
+  // True when `hwnd` is `ancestor` or lies inside it (a child, grandchild, ...).
+  bool is_within(HWND hwnd, HWND ancestor) const;
   // Visible itself and all its ancestors.
   bool is_shown(HWND hwnd) const;
   // Enabled itself and all its ancestors: what may get input.
@@ -216,6 +220,15 @@ class User {
   // input.cpp
   void queue_input(const InputEvent& event);
   bool take_input(MSG& out, const MessageFilter& filter, bool remove);
+  // What became of the queued event at the head: a message, nothing the filter takes
+  // (it stays), or nothing at all (it is gone, or must be looked at again).
+  enum class InputTaking { taken, refused, dropped };
+  struct QueuedInput;
+  InputTaking take_close_request(const QueuedInput& q, MSG& out, const MessageFilter& filter,
+                                 bool remove);
+  InputTaking take_key(const QueuedInput& q, MSG& out, const MessageFilter& filter, bool remove);
+  InputTaking take_mouse(const QueuedInput& q, MSG& out, const MessageFilter& filter, bool remove);
+  void check_cursor_window();
   // timer.cpp
   bool take_timer(MSG& out, const MessageFilter& filter, bool remove);
   // paint.cpp
@@ -269,7 +282,6 @@ class User {
     DWORD time = 0;
     HWND hwnd;
     char character = 0;
-    bool alt = false;
   };
   std::optional<PendingCharacter> pending_character_;
 
@@ -279,7 +291,10 @@ class User {
   bool task_active_ = false;  // WM_ACTIVATEAPP(TRUE) was sent and not yet taken back
 
   std::int16_t cursor_count_ = 0;
-  HCURSOR cursor_shape_;
+  HCURSOR cursor_shape_{32512};  // the arrow, as the desktop shows it (IDC_ARROW)
+  // A window appeared or went away: the window now under the cursor gets a
+  // WM_SETCURSOR before the next input, so that its cursor shows without a move.
+  bool cursor_check_pending_ = false;
   POINT cursor_pos_;
   std::optional<CursorState> shown_cursor_;  // what the backend was last told
 

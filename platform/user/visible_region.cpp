@@ -46,6 +46,7 @@ gdi::Region User::visible_region(HWND hwnd, Area area) const {
 
 void User::expose(const gdi::Region& area) {
   if (area.empty()) return;
+  if (area.contains(cursor_pos_.x, cursor_pos_.y)) cursor_check_pending_ = true;
   for (HWND hwnd : windows_top_down()) {
     gdi::Region part = visible_region(hwnd, Area::whole_window);
     part.intersect(area);

@@ -81,9 +81,8 @@ HWND User::create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD 
       return {};
     }
   }
-  Window* created = window(hwnd);
+  const Window* created = window(hwnd);
   if (created == nullptr) return {};  // its WM_CREATE destroyed it
-  created->created = true;
   const RECT client = client_rect_on_screen(hwnd);
   RECT parent_client{};
   if (created->is_child()) parent_client = client_rect_on_screen(created->parent);
@@ -115,15 +114,9 @@ BOOL User::destroy_window(HWND hwnd) {
   } else {
     window(hwnd)->style &= ~WS_VISIBLE;
   }
-  const auto inside = [&](HWND other) {
-    for (HWND h = other; h; h = window(h) != nullptr && window(h)->is_child() ? window(h)->parent : HWND()) {
-      if (h == hwnd) return true;
-    }
-    return false;
-  };
   if (active_ == hwnd) pass_activation_from(hwnd);
-  if (focus_ && inside(focus_)) set_focus({});
-  if (capture_ && inside(capture_)) capture_ = {};
+  if (is_within(focus_, hwnd)) set_focus({});
+  if (is_within(capture_, hwnd)) capture_ = {};
 
   destroy_tree(hwnd);
   return TRUE;
@@ -265,6 +258,7 @@ void SetWindowText(HWND window, LPCSTR text) {
 
 std::int16_t GetWindowText(HWND window, LPSTR buffer, std::int16_t size) {
   if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = '\0';
   const user::ScopedFarPointer pointer(buffer);
   return static_cast<std::int16_t>(
       SendMessage(window, WM_GETTEXT, static_cast<WPARAM>(size), pointer.token()));

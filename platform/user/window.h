@@ -49,7 +49,6 @@ struct Window {
   bool frame_pending = false;     // the next BeginPaint sends WM_NCPAINT
 
   bool destroying = false;  // DestroyWindow has begun; no second destruction
-  bool created = false;     // WM_NCCREATE and WM_CREATE both succeeded
 
   bool is_child() const { return (style & WS_CHILD) != 0; }
   bool visible_flag() const { return (style & WS_VISIBLE) != 0; }

@@ -25,13 +25,9 @@ BOOL User::show_window(HWND hwnd, std::int16_t command) {
       window(hwnd)->style &= ~WS_VISIBLE;
       expose(uncovered);
       if (active_ == hwnd) pass_activation_from(hwnd);
-      const auto holds = [&](HWND other) {
-        for (const Window* x = window(other); x != nullptr; x = x->is_child() ? window(x->parent) : nullptr) {
-          if (x->handle == hwnd) return true;
-        }
-        return false;
-      };
-      if (focus_ && holds(focus_)) set_focus(window(hwnd)->is_child() ? window(hwnd)->parent : HWND());
+      if (is_within(focus_, hwnd) && window(hwnd) != nullptr) {
+        set_focus(window(hwnd)->is_child() ? window(hwnd)->parent : HWND());
+      }
       return was_visible;
     }
     case SW_SHOWNORMAL:

@@ -35,6 +35,8 @@ class DialogTest : public ::testing::Test {
 
   // Runs dialog `id` modally, owned by `owner`; `handler` is its dialog procedure's body.
   std::int16_t run(win::UINT id, Handler handler, win::HWND owner = {});
+
+ public:
   // The procedure's body of the dialog that runs now (nested dialogs swap it).
   static Handler& current_handler();
 

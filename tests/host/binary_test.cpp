@@ -1,11 +1,10 @@
 // The executable in a child process: exit statuses and messages of wrong command lines
 // and unusable files, before any program runs.
 #include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -92,7 +91,9 @@ TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
       {{"--headless", "--screen", "0x0", "/s"}, "spiegelflug: --screen: '0x0'"},
       {{"--headless", "--desktop", "missing.png", "/s"}, "missing.png: No such file or directory"},
       {{"--headless", "--desktop", "script.txt", "/s"}, "script.txt: not a readable PNG file"},
-      {{"--headless", "--input", "missing.txt", "/s"}, "missing.txt: cannot open the file"},
+      {{"--headless", "--input", "missing.txt", "/s"},
+       "missing.txt: cannot open the file (No such file or directory)"},
+      {{"--headless", "--input", "folder.txt", "/s"}, "folder.txt: a folder, not a file"},
       {{"--headless", "--window", "/s"}, "--window"},
       {{"--input", "script.txt", "/s"}, "--input works only with --headless"},
       {{"--ticks", "5", "/s"}, "--ticks works only with --headless"},
@@ -100,6 +101,7 @@ TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
   for (const Case& c : cases) {
     host_test::TempFolder folder;
     std::ofstream(folder.file("script.txt")) << "0 move 1 1\n";
+    std::filesystem::create_directory(folder.file("folder.txt"));
     std::vector<std::string> arguments = c.arguments;
     for (std::string& argument : arguments) {
       if (argument.ends_with(".png") || argument.ends_with(".txt")) {
@@ -133,8 +135,8 @@ TEST(Binary, HeadlessSaverRunEndsAfterItsTicksAndWritesItsFiles) {
   host_test::TempFolder folder;
   const Outcome outcome =
       run_binary(folder, {"--headless", "--screen", "160x120", "--ticks", "5", "--windows-dir",
-                          folder.file("windows"), "--snapshot", folder.file("last.png"),
-                          "--record", folder.file("run.gif"), "/s"});
+                          folder.file("windows"), "--snapshot", folder.file("last.png"), "--record",
+                          folder.file("run.gif"), "/s"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(std::filesystem::is_directory(folder.file("windows")));
 
@@ -160,7 +162,9 @@ TEST(Binary, HeadlessConfigurationWithoutInputStallsWithStatus3AndAHint) {
   const Outcome outcome =
       run_binary(folder, {"--headless", "--windows-dir", folder.file("windows"), "/c"});
   EXPECT_EQ(outcome.status, 3) << outcome.err;
-  EXPECT_NE(outcome.err.find("--input FILE"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("hint: give the program the input it waits for with --input FILE"),
+            std::string::npos)
+      << outcome.err;
 }
 
 TEST(Binary, TerminationEndsAHeadlessRunInOrderWithItsSnapshot) {

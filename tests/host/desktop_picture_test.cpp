@@ -8,9 +8,7 @@
 namespace {
 
 // A 4 x 2 picture whose pixels are numbered 1..8.
-host::Image numbered_picture() {
-  return {4, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
-}
+host::Image numbered_picture() { return {4, 2, {1, 2, 3, 4, 5, 6, 7, 8}}; }
 
 TEST(DesktopPicture, SmallerPictureIsCentredOnBlack) {
   const auto pixels = host::centred_desktop(numbered_picture(), {6, 4});
@@ -22,8 +20,7 @@ TEST(DesktopPicture, SmallerPictureIsCentredOnBlack) {
 }
 
 TEST(DesktopPicture, LargerPictureIsCroppedAboutItsCentre) {
-  EXPECT_EQ(host::centred_desktop(numbered_picture(), {2, 1}),
-            (std::vector<std::uint32_t>{2, 3}));
+  EXPECT_EQ(host::centred_desktop(numbered_picture(), {2, 1}), (std::vector<std::uint32_t>{2, 3}));
   // Wider screen, lower screen: centred one way, cropped the other.
   EXPECT_EQ(host::centred_desktop(numbered_picture(), {6, 1}),
             (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 0}));

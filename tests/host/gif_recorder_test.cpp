@@ -69,9 +69,9 @@ std::unique_ptr<host::GifRecorder> make(const std::string& path,
   return recorder;
 }
 
-void finish(host::GifRecorder& recorder, std::uint32_t time_ms) {
+void finish(host::GifRecorder& recorder, const Screen& screen, std::uint32_t time_ms) {
   std::string error;
-  EXPECT_TRUE(recorder.finish(time_ms, error)) << error;
+  EXPECT_TRUE(recorder.finish(screen.view(), time_ms, error)) << error;
 }
 
 TEST(GifRecorder, FramesStoreOnlyWhatChangedAndComposeToTheScreen) {
@@ -90,7 +90,7 @@ TEST(GifRecorder, FramesStoreOnlyWhatChangedAndComposeToTheScreen) {
   screen.set(15, 7, 0x000000);
   recorder->add_frame(screen.view(), 200);
   expected.push_back(screen.pixels);
-  finish(*recorder, 200);
+  finish(*recorder, screen, 200);
 
   const std::vector<Frame> frames = read_back(folder.file("run.gif"));
   ASSERT_EQ(frames.size(), 3u);
@@ -132,7 +132,7 @@ TEST(GifRecorder, DelaysFollowTheVirtualClockAndCarryTheRoundingRemainder) {
       screen.set(int(i % 16), 0, 0x010101 * std::uint32_t(i + 1));
       recorder->add_frame(screen.view(), c.tick_times_ms[i]);
     }
-    finish(*recorder, c.end_ms);
+    finish(*recorder, screen, c.end_ms);
     std::vector<int> delays;
     std::vector<std::uint32_t> last;
     for (const Frame& frame : read_back(folder.file("run.gif"))) {
@@ -153,11 +153,27 @@ TEST(GifRecorder, TicksThatChangeNothingLengthenThePreviousFrame) {
   recorder->add_frame(screen.view(), 100);
   screen.set(1, 1, 0xFFFFFF);
   recorder->add_frame(screen.view(), 150);
-  finish(*recorder, 150);
+  finish(*recorder, screen, 150);
   const std::vector<Frame> frames = read_back(folder.file("run.gif"));
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].delay_cs, 15);
   EXPECT_EQ(frames[1].composed, screen.pixels);
+}
+
+TEST(GifRecorder, ThePictureThatTheRunLeavesIsTheLastFrame) {
+  host_test::TempFolder folder;
+  auto recorder = make(folder.file("run.gif"));
+  Screen screen;
+  recorder->add_frame(screen.view(), 0);
+  screen.set(2, 2, 0xFFFF00);
+  recorder->add_frame(screen.view(), 100);
+  // After the last tick the program still drew: the saver window went away.
+  screen.set(9, 3, 0x00FFFF);
+  finish(*recorder, screen, 400);
+  const std::vector<Frame> frames = read_back(folder.file("run.gif"));
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1].delay_cs, 30);
+  EXPECT_EQ(frames[2].composed, screen.pixels);
 }
 
 TEST(GifRecorder, MoreThan256ColoursAreQuantisedCloseToTheScreen) {
@@ -168,7 +184,7 @@ TEST(GifRecorder, MoreThan256ColoursAreQuantisedCloseToTheScreen) {
   }
   auto recorder = make(folder.file("run.gif"), screen.size);
   recorder->add_frame(screen.view(), 0);
-  finish(*recorder, 0);
+  finish(*recorder, screen, 0);
   const std::vector<Frame> frames = read_back(folder.file("run.gif"), screen.size);
   ASSERT_EQ(frames.size(), 1u);
   for (std::size_t i = 0; i < screen.pixels.size(); ++i) {

@@ -83,8 +83,8 @@ TEST(InputScript, TextTypesEachCharacterWithItsKeyOnTheGermanLayout) {
     std::uint8_t character;
   };
   const Stroke expected[] = {
-      {0xDE, true, 0xC4}, {'P', false, 'p'}, {'F', false, 'f'}, {'E', false, 'e'},
-      {'L', false, 'l'},  {' ', false, ' '}, {' ', false, ' '}, {0xDB, false, 0xDF},
+      {0xDE, true, 0xC4}, {'P', false, 'p'},  {'F', false, 'f'}, {'E', false, 'e'},
+      {'L', false, 'l'},  {' ', false, ' '},  {' ', false, ' '}, {0xDB, false, 0xDF},
       {0xDB, true, '?'},  {0xBF, false, '#'}, {'X', false, 'x'},
   };
   ASSERT_EQ(events.size(), 2 * std::size(expected));
@@ -183,9 +183,9 @@ TEST(InputScript, BadLinesNameTheirNumberAndNeverTheirText) {
       {"0 text ", "line 1: text needs something to type"},
       {"0 move 1 2\n1 text Gr\xC3\xBC\xC3\x9F\xE4\xB8\xAD", "line 2: text holds a character"},
       {"0 text abc\x01", "line 1: text holds a character"},
-      {"0 text \xC3", "line 1: text holds a character"},          // cut short
-      {"0 text \xC0\xAF", "line 1: text holds a character"},      // overlong '/'
-      {"0 text \xC2\x81", "line 1: text holds a character"},      // C1 control
+      {"0 text \xC3", "line 1: text holds a character"},      // cut short
+      {"0 text \xC0\xAF", "line 1: text holds a character"},  // overlong '/'
+      {"0 text \xC2\x81", "line 1: text holds a character"},  // C1 control
   };
   for (const Case& c : cases) {
     const host::ParsedScript parsed = host::parse_input_script(c.script);
@@ -195,8 +195,8 @@ TEST(InputScript, BadLinesNameTheirNumberAndNeverTheirText) {
 }
 
 TEST(InputScript, ErrorsDoNotRepeatWhatWasTyped) {
-  for (std::string_view script : {"0 text geheim\x01", "0 geheim", "0 key geheim",
-                                  "0 key geheim+a", "geheim text x"}) {
+  for (std::string_view script :
+       {"0 text geheim\x01", "0 geheim", "0 key geheim", "0 key geheim+a", "geheim text x"}) {
     const host::ParsedScript parsed = host::parse_input_script(script);
     ASSERT_FALSE(parsed.events);
     EXPECT_EQ(parsed.error.find("geheim"), std::string::npos) << parsed.error;

@@ -39,10 +39,9 @@ TEST(Options, CommandLineStartsAtTheFirstArgumentThatIsNoHostOption) {
 }
 
 TEST(Options, ValuesAreTakenFromTheNextArgumentOrAfterAnEqualsSign) {
-  const host::ParsedOptions parsed =
-      parse({"--headless", "--screen", "800x600", "--desktop=d.png", "--windows-dir", "w",
-             "--clock", "0", "--ticks=300", "--snapshot", "s.png", "--record", "r.gif",
-             "--input", "i.txt", "/s"});
+  const host::ParsedOptions parsed = parse(
+      {"--headless", "--screen", "800x600", "--desktop=d.png", "--windows-dir", "w", "--clock", "0",
+       "--ticks=300", "--snapshot", "s.png", "--record", "r.gif", "--input", "i.txt", "/s"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const host::Options& o = *parsed.options;
   EXPECT_TRUE(o.headless);
@@ -61,8 +60,7 @@ TEST(Options, ValuesAreTakenFromTheNextArgumentOrAfterAnEqualsSign) {
 }
 
 TEST(Options, ScreenSizesAtTheLimits) {
-  for (const auto& [text, width, height] :
-       std::vector<std::tuple<std::string_view, int, int>>{
+  for (const auto& [text, width, height] : std::vector<std::tuple<std::string_view, int, int>>{
            {"1x1", 1, 1}, {"32767x32767", 32767, 32767}, {"640X480", 640, 480}}) {
     const host::ParsedOptions parsed = parse({"--screen", text});
     ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;

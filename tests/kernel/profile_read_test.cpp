@@ -78,7 +78,8 @@ TEST_F(ProfileReadTest, StringsAreTrimmedUnquotedAndCut) {
   EXPECT_EQ(GetPrivateProfileString("Text", "long", "", buffer, 5, "control.ini"), 4);
   EXPECT_STREQ(buffer, "abcd");
   EXPECT_EQ(buffer[5], 'x');  // nothing written past the size
-  EXPECT_EQ(GetPrivateProfileString("Text", "missing", "defaultvalue", buffer, 5, "control.ini"), 4);
+  EXPECT_EQ(GetPrivateProfileString("Text", "missing", "defaultvalue", buffer, 5, "control.ini"),
+            4);
   EXPECT_STREQ(buffer, "defa");
   EXPECT_EQ(GetPrivateProfileString("Text", "long", "", buffer, 1, "control.ini"), 0);
   EXPECT_STREQ(buffer, "");
@@ -105,7 +106,8 @@ TEST_F(ProfileReadTest, FirstSectionAndKeyWinAndKeysBeforeAnySectionBelongToNone
 TEST_F(ProfileReadTest, NullKeyListsTheSectionsKeys) {
   write_profile("[A]\nalpha=1\n; note\nbeta=2\nALPHA=3\ngamma=\n[B]\nx=1\n");
   char buffer[64];
-  std::int16_t count = GetPrivateProfileString("a", nullptr, "", buffer, sizeof buffer, "control.ini");
+  std::int16_t count =
+      GetPrivateProfileString("a", nullptr, "", buffer, sizeof buffer, "control.ini");
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(count) + 1), "alpha\0beta\0gamma\0\0"s);
   EXPECT_EQ(count, 17);
   // Cut: still two zeros at the end.
@@ -162,7 +164,8 @@ TEST_F(ProfileReadTest, AnyBytesParseAndUntouchedBytesSurviveEdits) {
       bytes.push_back(random() % 2 ? alphabet[random() % alphabet.size()]
                                    : static_cast<char>(random() & 0xFF));
     }
-    if (round % 20 == 0) bytes += "[a]\n" + std::string(200000, 'x') + "=" + std::string(100000, '\xE9');
+    if (round % 20 == 0)
+      bytes += "[a]\n" + std::string(200000, 'x') + "=" + std::string(100000, '\xE9');
     write_profile(bytes);
     char buffer[32];
     for (const char* section : {"a", "", " ", "b"}) {

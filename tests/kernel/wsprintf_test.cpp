@@ -37,7 +37,8 @@ TEST_F(WsprintfTest, LongIntegersStringsAndMixtures) {
   EXPECT_STREQ(buffer, "-2147483648");
   win::wsprintf(buffer, "%lu", static_cast<win::DWORD>(0xFFFFFFFF));
   EXPECT_STREQ(buffer, "4294967295");
-  win::wsprintf(buffer, "%lx %08lX", static_cast<win::LONG>(0x12345678), static_cast<win::DWORD>(0xBEEF));
+  win::wsprintf(buffer, "%lx %08lX", static_cast<win::LONG>(0x12345678),
+                static_cast<win::DWORD>(0xBEEF));
   EXPECT_STREQ(buffer, "12345678 0000BEEF");
   win::wsprintf(buffer, "%s|%.2s|%5s|%-5s|", "abc", "abc", "ab", "ab");
   EXPECT_STREQ(buffer, "abc|ab|   ab|ab   |");
@@ -45,7 +46,8 @@ TEST_F(WsprintfTest, LongIntegersStringsAndMixtures) {
   EXPECT_STREQ(buffer, "(null)");
   win::wsprintf(buffer, "x=%d y=%s z=%c", 3, "ok", '!');
   EXPECT_STREQ(buffer, "x=3 y=ok z=!");
-  EXPECT_EQ(win::wsprintf(buffer, "%d", static_cast<std::int16_t>(-1)), 2);  // WriteProfileNumber's -1
+  EXPECT_EQ(win::wsprintf(buffer, "%d", static_cast<std::int16_t>(-1)),
+            2);  // WriteProfileNumber's -1
   EXPECT_STREQ(buffer, "-1");
 }
 

@@ -228,8 +228,8 @@ TEST_F(AnimationTest, ColourComponentWrapsFrom255To0) {
     };
     const int k = next() % 3;
     const int s = next();
-    const int t = next();
-    if (k != 0 || s % (t % 1 + 5) != 4) continue;
+    next();  // the third draw, which cannot matter for red
+    if (k != 0 || s % 5 != 4) continue;  // red adds s mod ((t mod 1) + 5)
     randomState = seed;
     PenColour.red = 253;
     AnimationStep(window_);
@@ -244,18 +244,18 @@ struct ScheduleRow {
   std::int16_t current, drawn, erased;
 };
 
-void ExpectSchedule(AnimationTest* test, win::HWND window, std::int16_t used,
+void ExpectSchedule(win::HWND window, std::int16_t used,
                     std::initializer_list<ScheduleRow> rows) {
-  (void)test;
   RectangleRing = RectangleRingState{};
   RectangleRing.usedObjects = used;
   int step = 0;
   for (const ScheduleRow& row : rows) {
     ++step;
-    // The slot about to be erased, if any, is the one after the new current.
     AnimationStep(window);
     EXPECT_EQ(RectangleRing.current, row.current) << "step " << step;
     EXPECT_EQ(RectangleRing.drawn, row.drawn) << "step " << step;
+    // The erased slot is the one after the new current; a step erases only once drawn
+    // has reached usedObjects.
     if (row.erased >= 0) {
       EXPECT_EQ(RingBack(RectangleRing.current, used), row.erased) << "step " << step;
     }
@@ -265,10 +265,10 @@ void ExpectSchedule(AnimationTest* test, win::HWND window, std::int16_t used,
 TEST_F(AnimationTest, EraseScheduleOfUsedObjectsOneAndFive) {
   // usedObjects 1: two slots; from the first step on the previous slot is erased, the
   // first time the never-drawn seed slot.
-  ExpectSchedule(this, window_, 1, {{1, 1, 0}, {0, 1, 1}, {1, 1, 0}});
+  ExpectSchedule(window_, 1, {{1, 1, 0}, {0, 1, 1}, {1, 1, 0}});
   // usedObjects 5: steps 1 to 4 erase nothing (drawn below 5), step 5 erases slot 0,
   // step 6 writes slot 0 and erases slot 1.
-  ExpectSchedule(this, window_, 5,
+  ExpectSchedule(window_, 5,
                  {{1, 1, -1}, {2, 2, -1}, {3, 3, -1}, {4, 4, -1}, {5, 5, 0}, {0, 5, 1}, {1, 5, 2}});
 }
 

@@ -138,7 +138,12 @@ TEST_F(ProgramRunTest, KeyButtonOrFourPixelMoveEndsTheRunBeforeTheTickLimit) {
     EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
     ASSERT_TRUE(snapshot) << run.errorOutput;
     if (input.wakes) {
-      EXPECT_FALSE(SameImage(full, *snapshot)) << "the run went on to the tick limit";
+      // The run ended at 1010 ms, after the 20 ticks at 50, 100, ..., 1000 ms: the screen
+      // is what they left, or the desktop again where the platform repainted it.
+      const ModelImage desktop = PatternDesktop(320, 240);
+      const ModelImage atInput = ModelRun(desktop, c.settings, c.clock, 20);
+      EXPECT_TRUE(SameImage(atInput, *snapshot) || SameImage(desktop, *snapshot))
+          << SameImage(atInput, *snapshot).message();
     } else {
       EXPECT_TRUE(SameImage(full, *snapshot));
     }

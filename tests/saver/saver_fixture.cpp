@@ -5,7 +5,6 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/user/user.h"
 #include "resources/module.h"
 #include "saver/saver_window.h"
 #include "settings/settings.h"
@@ -43,13 +42,6 @@ void SaverTest::SetUp() {
 }
 
 void SaverTest::TearDown() {
-  // FIXME: the platform cannot yet destroy windows while it is being torn down (their
-  // procedures still call Windows services); destroy them while it is whole.
-  if (platform_) {
-    for (const win::HWND window : platform_->user().top_level_windows()) {
-      if (win::IsWindow(window)) win::DestroyWindow(window);
-    }
-  }
   platform_.reset();
   backend_.reset();
   ResetSaverStateForTests();
@@ -57,11 +49,6 @@ void SaverTest::TearDown() {
 
 void SaverTest::StartPlatform(int width, int height, std::int64_t clock,
                               std::vector<host::TimedInput> script, std::uint32_t desktop) {
-  if (platform_) {
-    for (const win::HWND window : platform_->user().top_level_windows()) {
-      if (win::IsWindow(window)) win::DestroyWindow(window);
-    }
-  }
   platform_.reset();
   backend_.reset();
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, desktop);

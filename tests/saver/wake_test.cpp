@@ -22,6 +22,17 @@ class WakeTest : public SaverTest {
                     "[Screen Saver.Zemlaro Spiegelflug]\nPWProtected=1\n");
   }
   bool ClosePosted() { return Queued(window_, win::WM_CLOSE); }
+  // The password prompt runs its modal loop inside the wake gate; this Escape, due just
+  // after the current time, cancels the next one.
+  void CancelNextPrompt() {
+    win::InputEvent escape;
+    escape.kind = win::InputEvent::Kind::key_down;
+    escape.virtual_key = win::VK_ESCAPE;
+    const std::uint32_t at = backend().now_ms() + 1;
+    backend().push_input({at, escape});
+    escape.kind = win::InputEvent::Kind::key_up;
+    backend().push_input({at, escape});
+  }
   win::LRESULT MoveTo(std::int16_t x, std::int16_t y) {
     win::SetCursorPos(x, y);
     return SendMessage(window_, win::WM_MOUSEMOVE, 0, 0);
@@ -172,17 +183,20 @@ TEST_F(WakeTest, CursorIsHiddenOverTheWindow) {
   EXPECT_FALSE(platform().user().cursor_shape());
 }
 
-TEST_F(WakeTest, ProtectedSaverRefusesUntilThePromptExistsAndKeepsWatching) {
+TEST_F(WakeTest, ProtectedSaverKeepsWatchingAfterThePromptIsCancelled) {
   Protect();
   // Key press: refused, focus back to the saver window, mouseStart kept.
   MoveTo(100, 100);
+  CancelNextPrompt();
   SendMessage(window_, win::WM_KEYDOWN, 0x41, 0);
+  EXPECT_EQ(backend().pending_input(), 0u) << "a prompt took the Escape";
   EXPECT_FALSE(ClosePosted());
   EXPECT_EQ(wakeInProgress, 0);
   EXPECT_EQ(win::GetFocus(), window_);
   EXPECT_EQ(mouseStartKnown, 1);
   // A later move far from the old start tries again, and is refused; then the next move
   // only remembers a new start.
+  CancelNextPrompt();
   MoveTo(200, 200);
   EXPECT_FALSE(ClosePosted());
   EXPECT_EQ(mouseStartKnown, 0);
@@ -196,11 +210,13 @@ TEST_F(WakeTest, ProtectedSaverRefusesUntilThePromptExistsAndKeepsWatching) {
   EXPECT_TRUE(ClosePosted());
 }
 
-TEST_F(WakeTest, AnyNonZeroProtectionValueRefuses) {
+TEST_F(WakeTest, AnyNonZeroProtectionValueAsksForThePassword) {
   for (const char* value : {"1", "2", "-1", "32767"}) {
     WriteControlIni(std::string("[Screen Saver.Zemlaro Spiegelflug]\nPWProtected=") + value +
                     "\n");
+    CancelNextPrompt();
     SendMessage(window_, win::WM_KEYDOWN, 0x41, 0);
+    EXPECT_EQ(backend().pending_input(), 0u) << "no prompt for PWProtected=" << value;
     EXPECT_FALSE(ClosePosted()) << "PWProtected=" << value;
   }
 }

@@ -19,6 +19,9 @@ for tool in Xvfb xdotool xwininfo import convert; do
   fi
 done
 
+# Under AddressSanitizer: leaks of the system's libraries behind SDL are not ours.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 work="$(mktemp -d)"
 saver_pid=""
 # shellcheck source=xvfb.sh

@@ -123,5 +123,77 @@ TEST_F(ActivationTest, HidingTheActiveWindowPassesActivationToTheNextWindow) {
   EXPECT_FALSE(IsWindowVisible(b));
 }
 
+TEST_F(ActivationTest, NextAndPreviousWindowCommandsSwitchAmongTopLevelWindows) {
+  const HWND a = make();
+  const HWND b = make();
+  const HWND c = make();  // active, on top: c, b, a
+  SendMessage(c, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+  EXPECT_EQ(GetActiveWindow(), b);
+  SendMessage(b, WM_SYSCOMMAND, SC_PREVWINDOW, 0);  // the bottom window
+  EXPECT_EQ(GetActiveWindow(), a);
+  EnableWindow(b, FALSE);  // a disabled window is skipped
+  SendMessage(a, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+  EXPECT_EQ(GetActiveWindow(), c);
+  SendMessage(c, WM_SYSCOMMAND, SC_TASKLIST, 0);  // no task list: nothing happens
+  EXPECT_EQ(GetActiveWindow(), c);
+}
+
+TEST_F(ActivationTest, DestroyingTheOnlyWindowDeactivatesTheTaskBeforeWmDestroy) {
+  const HWND w = make();
+  forget_seen();
+  DestroyWindow(w);
+  expect_sequence(take_seen_of({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS,
+                                WM_SETFOCUS, WM_DESTROY, WM_NCDESTROY}),
+                  {
+                      {WM_NCACTIVATE, How::sent, FALSE},
+                      {WM_ACTIVATE, How::sent, WA_INACTIVE},
+                      {WM_ACTIVATEAPP, How::sent, FALSE},
+                      {WM_KILLFOCUS, How::sent},
+                      {WM_DESTROY, How::sent},
+                      {WM_NCDESTROY, How::sent},
+                  });
+  EXPECT_FALSE(GetActiveWindow());
+  EXPECT_FALSE(GetFocus());
+  make();  // the task becomes active again
+  EXPECT_EQ(take_seen_of({WM_ACTIVATEAPP}).size(), 1u);
+}
+
+// The shape of a password prompt over a full-screen topmost window that keeps the
+// activation until it lets a prompt of its own take it.
+TEST_F(ActivationTest, AnOwnedPromptOverARefusingTopmostWindowTakesAndGivesBackTheActivation) {
+  bool prompting = false;
+  HWND saver;
+  set_answer([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+    if (hwnd == saver && message == WM_NCACTIVATE && wParam == FALSE && !prompting) return FALSE;
+    return std::nullopt;
+  });
+  saver = create("TestWindow", WS_POPUP | WS_VISIBLE, {0, 0, screen.width, screen.height}, {},
+                 WS_EX_TOPMOST);
+  const HWND other = create("TestWindow", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
+  EXPECT_EQ(GetActiveWindow(), saver);  // refused
+  EXPECT_EQ(user().top_level_windows().front(), saver);
+  pump();
+
+  prompting = true;
+  EnableWindow(saver, FALSE);
+  const HWND prompt = create("TestWindow", WS_POPUP | WS_VISIBLE, {50, 50, 100, 100}, saver);
+  EXPECT_EQ(GetActiveWindow(), prompt);
+  EXPECT_EQ(GetFocus(), prompt);
+  EXPECT_EQ(user().top_level_windows(), (std::vector<HWND>{prompt, saver, other}));
+  EXPECT_FALSE(user().visible_region(saver, user::User::Area::client).contains(60, 60));
+  pump();
+  forget_seen();
+
+  prompting = false;
+  EnableWindow(saver, TRUE);
+  DestroyWindow(prompt);
+  EXPECT_EQ(GetActiveWindow(), saver);
+  EXPECT_EQ(GetFocus(), saver);
+  pump();
+  const std::vector<Seen> erases = take_seen_of({WM_ERASEBKGND}, saver);
+  EXPECT_EQ(erases.size(), 1u);  // where the prompt was
+  EXPECT_TRUE(take_seen_of({WM_PAINT}, other).empty());
+}
+
 }  // namespace
 }  // namespace user_test

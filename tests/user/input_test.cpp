@@ -305,5 +305,18 @@ TEST_F(InputTest, ClassCursorIsSetOverTheClientAreaAndNoneWithoutOne) {
   EXPECT_EQ(ShowCursor(TRUE), 0);
 }
 
+TEST_F(InputTest, AWindowShownUnderTheCursorGetsWmSetCursorWithoutAMove) {
+  // The saver hides the cursor from WM_SETCURSOR; it must not wait for a mouse move.
+  set_answer([](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_SETCURSOR) SetCursor({});
+    return std::nullopt;
+  });
+  EXPECT_EQ(user().cursor_shape(), LoadCursor({}, IDC_ARROW));  // the desktop's arrow
+  const HWND w = create("TestWindow", WS_POPUP | WS_VISIBLE, {0, 0, screen.width, screen.height});
+  pump();
+  EXPECT_EQ(take_seen_of({WM_SETCURSOR, WM_MOUSEMOVE}, w).size(), 1u);
+  EXPECT_FALSE(user().cursor_shape());
+}
+
 }  // namespace
 }  // namespace user_test

@@ -69,6 +69,10 @@ TEST_F(MessageTest, PeekMessageFiltersByRangeAndWindowAndCanLeaveTheMessage) {
   EXPECT_EQ(m.message, WM_USER + 1);
   EXPECT_EQ(m.hwnd, a);
   EXPECT_FALSE(PostMessage(HWND(0x1234), WM_USER, 0, 0));
+  PostMessage({}, WM_USER + 3, 0, 0);  // to the task: only an unfiltered call takes it
+  EXPECT_FALSE(PeekMessage(&m, a, 0, 0, PM_REMOVE));
+  EXPECT_TRUE(PeekMessage(&m, {}, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 3);
 }
 
 TEST_F(MessageTest, RegisteredMessagesAreTheSameForTheSameNameWithoutCase) {

@@ -222,5 +222,29 @@ TEST_F(WindowTest, WindowFromPointFindsTheTopmostShownWindowAndSkipsDisabledChil
   EXPECT_EQ(WindowFromPoint({60, 60}), above);
 }
 
+TEST_F(WindowTest, MovingSendsWmMoveAndWmSizeOnlyForWhatChangedAndTakesTheChildrenAlong) {
+  const HWND parent = create("TestWindow", WS_POPUP | WS_BORDER, {10, 10, 60, 60});
+  const HWND child = create("TestWindow", WS_CHILD, {5, 5, 15, 15}, parent);
+  forget_seen();
+  MoveWindow(parent, 20, 10, 50, 50, TRUE);
+  expect_sequence(take_seen(parent), {{WM_MOVE, How::sent}});
+  MoveWindow(parent, 20, 10, 70, 50, TRUE);
+  expect_sequence(take_seen(parent), {{WM_SIZE, How::sent}});
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r, (RECT{26, 16, 36, 26}));  // still at (5, 5) of the parent's client area
+  MoveWindow(child, 0, 0, 10, 10, FALSE);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r, (RECT{21, 11, 31, 21}));
+}
+
+TEST_F(WindowTest, TextOfAWindowThatIsGoneIsEmpty) {
+  const HWND w = create("TestWindow", WS_POPUP, {0, 0, 10, 10});
+  DestroyWindow(w);
+  char buffer[8] = "stale";
+  EXPECT_EQ(GetWindowText(w, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
 }  // namespace
 }  // namespace user_test
