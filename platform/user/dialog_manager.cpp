@@ -41,12 +41,6 @@ auto* find_record(Map& map, HWND hwnd) {
   return found == map.end() ? nullptr : &found->second;
 }
 
-struct InstalledManager {
-  const User* owner = nullptr;
-  std::unique_ptr<DialogManager> manager;
-};
-InstalledManager installed;
-
 }  // namespace
 
 DialogData* DialogManager::dialog(HWND hwnd) { return find_record(dialogs, hwnd); }
@@ -54,17 +48,7 @@ EditState* DialogManager::edit(HWND hwnd) { return find_record(edits, hwnd); }
 ButtonState* DialogManager::button(HWND hwnd) { return find_record(buttons, hwnd); }
 StaticState* DialogManager::static_control(HWND hwnd) { return find_record(statics, hwnd); }
 
-void install_dialog_manager(User& user) {
-  installed.manager.reset();
-  installed.manager = std::make_unique<DialogManager>(user);
-  installed.owner = &user;
-}
-
-DialogManager& dialog_manager() {
-  User& user = current_user();
-  if (installed.owner != &user) install_dialog_manager(user);
-  return *installed.manager;
-}
+DialogManager& dialog_manager() { return current_user().dialog_manager(); }
 
 gdi::FontFace& face_of(HFONT font) {
   gdi::Gdi& g = current_user().gdi();

@@ -150,9 +150,6 @@ class DialogManager {
 
 // The dialog manager of the installed platform.
 DialogManager& dialog_manager();
-// Made anew for each platform by install_system_classes. FIXME: User should own it
-// as a member; until it does, this replaces the one of the previous platform.
-void install_dialog_manager(User& user);
 
 // The face of a control's font (WM_SETFONT), or of the system font when it has none.
 gdi::FontFace& face_of(HFONT font);

@@ -250,8 +250,18 @@ HMENU GetSystemMenu(HWND window, BOOL revert) {
   }
   if (copy != manager.system_menus.end()) return copy->second;
   if (!IsWindow(window)) return nullptr;
-  manager.menus.push_back(user::default_menu(window));
-  const HMENU menu(WORD(manager.menus.size()));
+  // The slot of a reverted copy is used again: a program that opens and closes dialogs
+  // all night must not run through the 16-bit handles, whose wrap would hand out the
+  // null menu and then menus that are gone.
+  auto& menus = manager.menus;
+  auto slot = std::find_if(menus.begin(), menus.end(),
+                           [](const std::optional<user::Menu>& m) { return !m.has_value(); });
+  if (slot == menus.end()) {
+    if (menus.size() >= 0xFFFF) return nullptr;  // out of menu handles, as in Windows
+    slot = menus.emplace(menus.end());
+  }
+  *slot = user::default_menu(window);
+  const HMENU menu(WORD(slot - menus.begin() + 1));
   manager.system_menus.emplace(window.value(), menu);
   return menu;
 }

@@ -15,7 +15,7 @@ constexpr std::int16_t dialog_window_extra = 30;
 }  // namespace
 
 void User::install_system_classes() {
-  install_dialog_manager(*this);
+  dialog_manager_ = std::make_unique<DialogManager>(*this);
   struct SystemClass {
     const char* name;
     WNDPROC procedure;

@@ -1,5 +1,7 @@
 #include "platform/user/user.h"
 
+#include "platform/user/dialog_manager.h"
+
 #include <stdexcept>
 #include <string>
 

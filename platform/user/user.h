@@ -33,6 +33,7 @@
 namespace win::user {
 
 class User;
+class DialogManager;
 
 // Which messages a GetMessage or PeekMessage call accepts.
 struct MessageFilter {
@@ -63,6 +64,9 @@ class User {
   // Registers the system's window classes (static, edit, button, the dialog class).
   // Called once by Platform after every layer exists. (user/system_classes.cpp)
   void install_system_classes();
+  // The dialogs, controls and menus of this platform (dialog_manager.h); made by
+  // install_system_classes.
+  DialogManager& dialog_manager() { return *dialog_manager_; }
 
   // --- For the host
   // Called after every DispatchMessage returns, with the message dispatched.
@@ -255,6 +259,7 @@ class User {
   std::map<std::string, UINT> registered_messages_;  // by upper-cased name
   UINT next_registered_message_ = 0xC000;
   std::function<void(const MSG&)> dispatch_observer_;
+  std::unique_ptr<DialogManager> dialog_manager_;
 
   std::vector<Timer> timers_;
 

@@ -336,3 +336,25 @@ TEST_F(PromptTest, DialogProceduresAnswerActivationAndSystemCommandsByTheirFlags
 }
 
 }  // namespace
+
+namespace {
+
+// Every prompt greys Close in its own copy of the system menu and drops the copy when it
+// ends; a saver that runs all night must not run out of menu handles doing so.
+TEST_F(PromptTest, SystemMenuCopiesOfEndlessPromptsNeverRunOutOfHandles) {
+  StartPlatform();
+  const win::HWND window = win::CreateWindow("static", "", win::WS_POPUP, 0, 0, 10, 10,
+                                             win::HWND(), win::HMENU(), win::HINSTANCE(), 0);
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 70000; ++i) {
+    const win::HMENU menu = win::GetSystemMenu(window, win::FALSE);
+    ASSERT_TRUE(menu) << "copy " << i;
+    ASSERT_EQ(win::EnableMenuItem(menu, win::SC_CLOSE, win::MF_GRAYED | win::MF_DISABLED),
+              win::BOOL(win::MF_ENABLED))
+        << "copy " << i << " is not a fresh default menu";
+    win::GetSystemMenu(window, win::TRUE);
+  }
+  win::DestroyWindow(window);
+}
+
+}  // namespace

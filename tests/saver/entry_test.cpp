@@ -15,17 +15,26 @@
 
 namespace {
 
+// Escape: it wakes the saver and cancels the configuration dialog, so every mode ends.
 host::TimedInput KeyAt(std::uint32_t ms) {
   win::InputEvent key;
   key.kind = win::InputEvent::Kind::key_down;
-  key.virtual_key = 0x41;
-  key.character = 'a';
+  key.virtual_key = win::VK_ESCAPE;
+  key.character = 27;
+  return {ms, key};
+}
+
+// Escape ends the configuration dialog, which waits for its user.
+host::TimedInput EscapeAt(std::uint32_t ms) {
+  win::InputEvent key;
+  key.kind = win::InputEvent::Kind::key_down;
+  key.virtual_key = win::VK_ESCAPE;
   return {ms, key};
 }
 
 class EntryTest : public SaverTest {
  protected:
-  // Runs the program with a key press at 1050 ms, as the host would.
+  // Runs the program with Escape pressed at 1050 ms, as the host would.
   win::RunResult Run(const std::string& commandLine) {
     ResetSaverStateForTests();
     StartPlatform(640, 480, 1000, {KeyAt(1050)});
@@ -87,7 +96,7 @@ TEST_F(EntryTest, AnotherRunningCopyEndsSaverModeAtOnceButNotConfiguration) {
   EXPECT_EQ(platform().user().hook_count(), 0u);
 
   ResetSaverStateForTests();
-  StartPlatform(640, 480, 1000, {});
+  StartPlatform(640, 480, 1000, {KeyAt(1050)});
   platform().kernel().load_module(spiegelflugModule);
   result = platform().run(spiegelflugModule, "/c");
   EXPECT_EQ(result.exit_code, 1);
@@ -103,7 +112,7 @@ TEST_F(EntryTest, PenWindowsIsRegisteredAtTheStartAndReleasedAtTheEnd) {
     SCOPED_TRACE(line);
     penCalls.clear();
     ResetSaverStateForTests();
-    StartPlatform(640, 480, 1000, {KeyAt(1050)});
+    StartPlatform(640, 480, 1000, {KeyAt(1050), EscapeAt(1100)});
     platform().kernel().install_pen_windows(RecordPenApp);
     platform().run(spiegelflugModule, line);
     const std::vector<std::pair<win::WORD, win::BOOL>> expected = {
