@@ -39,8 +39,8 @@ constexpr OptionSpec option_specs[] = {
 };
 
 const OptionSpec* find_spec(std::string_view name) {
-  for (const OptionSpec& spec : option_specs) {
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& option : option_specs) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
@@ -120,8 +120,8 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
 
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    const OptionSpec* spec = find_spec(name);
-    if (spec == nullptr) {
+    const OptionSpec* option = find_spec(name);
+    if (option == nullptr) {
       return {std::nullopt, "unknown option '" + std::string(name) +
                                 "' (spiegelflug --help lists them; put -- before a "
                                 "command line that begins with --)"};
@@ -133,7 +133,7 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
     seen += key;
 
     std::string_view value;
-    if (spec->takes == Takes::nothing) {
+    if (option->takes == Takes::nothing) {
       if (equals != std::string_view::npos) {
         return {std::nullopt, std::string(name) + " takes no value"};
       }
@@ -142,7 +142,7 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
     } else if (index + 1 < arguments.size()) {
       value = arguments[++index];
     } else {
-      return {std::nullopt, std::string(name) + " needs a value: " + std::string(spec->value_name)};
+      return {std::nullopt, std::string(name) + " needs a value: " + std::string(option->value_name)};
     }
     if (std::string error = apply(options, name, value); !error.empty()) {
       return {std::nullopt, std::move(error)};
@@ -160,11 +160,11 @@ std::string usage_text() {
       "Usage: spiegelflug [host options] [--] [command line]\n"
       "Runs the screen saver. The command line goes whole to the program: /s runs the\n"
       "saver, /c (or anything else) opens its configuration.\n\nHost options:\n";
-  for (const OptionSpec& spec : option_specs) {
-    std::string left = "  " + std::string(spec.name);
-    if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
+  for (const OptionSpec& option : option_specs) {
+    std::string left = "  " + std::string(option.name);
+    if (!option.value_name.empty()) left += " " + std::string(option.value_name);
     left.resize(std::max<std::size_t>(left.size() + 1, 23), ' ');
-    text += left + std::string(spec.meaning) + "\n";
+    text += left + std::string(option.meaning) + "\n";
   }
   text +=
       "\nA headless saver runs until --ticks, its --input or SIGINT/SIGTERM ends it; the\n"

@@ -28,10 +28,10 @@ void InitialisePrompt(HWND dialog) {
   GetWindowRect(dialog, &rect);
   const std::int16_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const std::int16_t screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  const auto halfWidth = static_cast<std::int16_t>(static_cast<std::int16_t>(rect.left - rect.right) / 2);
-  const auto halfHeight = static_cast<std::int16_t>(static_cast<std::int16_t>(rect.top - rect.bottom) / 2);
-  const auto left = static_cast<std::int16_t>(screenWidth / 2 + halfWidth);
-  const auto top = static_cast<std::int16_t>(screenHeight / 2 + halfHeight);
+  const auto minusWidth = static_cast<std::int16_t>(rect.left - rect.right);
+  const auto minusHeight = static_cast<std::int16_t>(rect.top - rect.bottom);
+  const auto left = static_cast<std::int16_t>(screenWidth / 2 + minusWidth / 2);
+  const auto top = static_cast<std::int16_t>(screenHeight / 2 + minusHeight / 2);
   MoveWindow(dialog, left, top, static_cast<std::int16_t>(rect.right - rect.left),
              static_cast<std::int16_t>(rect.bottom - rect.top), FALSE);
 

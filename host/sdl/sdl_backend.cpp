@@ -250,6 +250,17 @@ std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::s
     error = SDL_GetError();
     return nullptr;
   }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  // With no display to reach, SDL falls back to drivers that show nothing (offscreen,
+  // dummy); a saver that nobody can see or stop must not start. Asked for by name in
+  // SDL_VIDEODRIVER, they are the user's choice.
+  const bool invisible = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+                         std::strcmp(driver, "dummy") == 0;
+  if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    error = "no display could be opened (DISPLAY or WAYLAND_DISPLAY names none that answers)";
+    SDL_Quit();
+    return nullptr;
+  }
   SDL_Rect display{};
   if (SDL_GetDisplayBounds(0, &display) != 0 || display.w <= 0 || display.h <= 0) {
     error = std::string("no display to show the screen on: ") + SDL_GetError();
@@ -257,7 +268,6 @@ std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::s
     return nullptr;
   }
   const win::ScreenSize screen = options.screen.value_or(win::ScreenSize{display.w, display.h});
-  const char* driver = SDL_GetCurrentVideoDriver();
   const RootGrab grab =
       driver != nullptr && std::strcmp(driver, "x11") == 0 ? RootGrab::available
                                                            : RootGrab::unavailable;

@@ -45,7 +45,7 @@ class Output {
   std::size_t count_ = 0;
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zeros = false;
   std::size_t width = 0;
@@ -69,14 +69,14 @@ std::size_t read_count(const char*& p) {
   return value;
 }
 
-void emit_padded(Output& out, const Spec& spec, std::string_view sign, std::string_view body) {
+void emit_padded(Output& out, const Conversion& conversion, std::string_view sign, std::string_view body) {
   const std::size_t length = sign.size() + body.size();
-  const std::size_t fill = spec.width > length ? spec.width - length : 0;
-  if (spec.left) {
+  const std::size_t fill = conversion.width > length ? conversion.width - length : 0;
+  if (conversion.left) {
     out.put(sign);
     out.put(body);
     out.pad(fill, ' ');
-  } else if (spec.zeros && !spec.precision) {
+  } else if (conversion.zeros && !conversion.precision) {
     out.put(sign);
     out.pad(fill, '0');
     out.put(body);
@@ -87,7 +87,7 @@ void emit_padded(Output& out, const Spec& spec, std::string_view sign, std::stri
   }
 }
 
-void emit_number(Output& out, const Spec& spec, std::uint32_t magnitude, bool negative,
+void emit_number(Output& out, const Conversion& conversion, std::uint32_t magnitude, bool negative,
                  unsigned base, bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string body;
@@ -95,10 +95,10 @@ void emit_number(Output& out, const Spec& spec, std::uint32_t magnitude, bool ne
     body.insert(body.begin(), digits[magnitude % base]);
     magnitude /= base;
   } while (magnitude != 0);
-  if (spec.precision && body.size() < *spec.precision) {
-    body.insert(0, *spec.precision - body.size(), '0');
+  if (conversion.precision && body.size() < *conversion.precision) {
+    body.insert(0, *conversion.precision - body.size(), '0');
   }
-  emit_padded(out, spec, negative ? "-" : "", body);
+  emit_padded(out, conversion, negative ? "-" : "", body);
 }
 
 }  // namespace
@@ -119,23 +119,23 @@ std::int16_t wsprintf(LPSTR buffer, LPCSTR format, ...) {
       out.put('%');
       continue;
     }
-    Spec spec;
+    Conversion conversion;
     for (;; ++p) {
       if (*p == '-') {
-        spec.left = true;
+        conversion.left = true;
       } else if (*p == '0') {
-        spec.zeros = true;
+        conversion.zeros = true;
       } else {
         break;
       }
     }
-    spec.width = read_count(p);
+    conversion.width = read_count(p);
     if (*p == '.') {
       ++p;
-      spec.precision = read_count(p);
+      conversion.precision = read_count(p);
     }
     if (*p == 'l') {
-      spec.long_size = true;
+      conversion.long_size = true;
       ++p;
     }
     // An argument passes as a promoted int (a 16-bit value, or a LONG / DWORD with 'l').
@@ -144,32 +144,32 @@ std::int16_t wsprintf(LPSTR buffer, LPCSTR format, ...) {
       case 'i': {
         const auto raw = static_cast<std::uint32_t>(va_arg(args, int));
         const std::int32_t value =
-            spec.long_size ? static_cast<std::int32_t>(raw)
+            conversion.long_size ? static_cast<std::int32_t>(raw)
                            : static_cast<std::int16_t>(static_cast<std::uint16_t>(raw & 0xFFFFu));
         // The magnitude in unsigned arithmetic, so that the most negative value is safe.
         const std::uint32_t magnitude =
             value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-        emit_number(out, spec, magnitude, value < 0, 10, false);
+        emit_number(out, conversion, magnitude, value < 0, 10, false);
         break;
       }
       case 'u':
       case 'x':
       case 'X': {
         std::uint32_t value = va_arg(args, unsigned int);
-        if (!spec.long_size) value &= 0xFFFFu;
-        emit_number(out, spec, value, false, *p == 'u' ? 10 : 16, *p == 'X');
+        if (!conversion.long_size) value &= 0xFFFFu;
+        emit_number(out, conversion, value, false, *p == 'u' ? 10 : 16, *p == 'X');
         break;
       }
       case 'c': {
         const char c = static_cast<char>(va_arg(args, int) & 0xFF);
-        emit_padded(out, spec, "", std::string_view(&c, 1));
+        emit_padded(out, conversion, "", std::string_view(&c, 1));
         break;
       }
       case 's': {
         const char* text = va_arg(args, const char*);
         std::string_view body = text == nullptr ? "(null)" : text;
-        if (spec.precision) body = body.substr(0, *spec.precision);
-        emit_padded(out, spec, "", body);
+        if (conversion.precision) body = body.substr(0, *conversion.precision);
+        emit_padded(out, conversion, "", body);
         break;
       }
       default:

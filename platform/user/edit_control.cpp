@@ -215,7 +215,8 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       char* buffer = FarPointerTo<char>(lParam);
       if (buffer == nullptr || wParam == 0) return 0;
       const std::size_t count = std::min<std::size_t>(s->text.size(), wParam - 1u);
-      std::memcpy(buffer, s->text.view().data(), count);
+      // An empty field has no storage at all: memcpy must not see its null pointer.
+      if (count > 0) std::memcpy(buffer, s->text.view().data(), count);
       buffer[count] = '\0';
       return LRESULT(count);
     }

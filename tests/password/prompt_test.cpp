@@ -174,7 +174,9 @@ TEST_F(PromptTest, EscapeCancelAndEveryWayOutOfTheNoticeLetTheSaverGoOn) {
   const Case cases[] = {
       {"Escape", [](PromptTest& t, win::HWND) { t.PressKeyLater(win::VK_ESCAPE); }, false},
       {"click on Abbruch",
-       [&](PromptTest& t, win::HWND d) { t.ClickLater(centreOf(win::GetDlgItem(d, win::IDCANCEL))); },
+       [&](PromptTest& t, win::HWND d) {
+         t.ClickLater(centreOf(win::GetDlgItem(d, win::IDCANCEL)));
+       },
        false},
       {"Escape on the notice", [](PromptTest& t, win::HWND) { t.PressKeyLater(win::VK_ESCAPE); },
        true},
@@ -266,8 +268,8 @@ TEST_F(PromptTest, ProtectionSwitchAndStoredPasswordDecideWhatAKeyDoes) {
   const Case cases[] = {
       {"no PWProtected", "Speed=100\n", someStored, "500 key a\n", false, true},
       {"PWProtected=0", "PWProtected=0\n", someStored, "500 key a\n", false, true},
-      {"PWProtected=2", "PWProtected=2\n", someStored, "500 key a\n1000 text geheim\n1100 key return\n",
-       true, true},
+      {"PWProtected=2", "PWProtected=2\n", someStored,
+       "500 key a\n1000 text geheim\n1100 key return\n", true, true},
       {"empty stored password, empty field", "PWProtected=1\n", std::string(),
        "500 key a\n1000 key return\n", true, true},
       {"no Password key, empty field", "PWProtected=1\n", std::nullopt,

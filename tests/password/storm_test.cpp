@@ -65,11 +65,13 @@ std::vector<host::TimedInput> MakeStorm(int count, std::uint32_t& endMs) {
       if (m == 1) modifiers = win::KeyModifier::shift;
       if (m == 2) modifiers = win::KeyModifier::alt;
       if (m == 3) modifiers = win::KeyModifier::ctrl;
-      const bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
-      const std::uint8_t character =
-          modifiers == win::KeyModifier::none && letter ? static_cast<std::uint8_t>(vk | 0x20 * (vk >= 'A'))
-          : vk == win::VK_SPACE && modifiers == win::KeyModifier::none ? ' '
-                                                                        : 0;
+      // What the key types without modifiers, as the host's keyboard would give it.
+      std::uint8_t character = 0;
+      if (modifiers == win::KeyModifier::none) {
+        if (vk >= 'A' && vk <= 'Z') character = static_cast<std::uint8_t>(vk + 0x20);
+        if ((vk >= '0' && vk <= '9') || vk == win::VK_SPACE)
+          character = static_cast<std::uint8_t>(vk);
+      }
       script.push_back({now, Key(Kind::key_down, vk, character, modifiers)});
       script.push_back({now, Key(Kind::key_up, vk, 0, modifiers)});
     } else if (what < 6) {  // a character that no key types, any byte
@@ -179,7 +181,8 @@ TEST_F(StormTest, RandomInputNeverEndsTheSaverLeaksNothingAndTheRightPasswordSti
         const auto vk = static_cast<win::WORD>(c >= 'a' ? c - 0x20 : c);
         backend().push_input({at, Key(win::InputEvent::Kind::key_down, vk,
                                       static_cast<std::uint8_t>(c), win::KeyModifier::none)});
-        backend().push_input({at, Key(win::InputEvent::Kind::key_up, vk, 0, win::KeyModifier::none)});
+        backend().push_input(
+            {at, Key(win::InputEvent::Kind::key_up, vk, 0, win::KeyModifier::none)});
         at += 10;
       }
       PressKeyLater(win::VK_RETURN, at - backend().now_ms() + 10);
