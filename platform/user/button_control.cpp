@@ -181,8 +181,12 @@ LRESULT button_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && kind != BS_GROUPBOX) set_pressed(hwnd, true);
-      return 0;
+      if (wParam == VK_SPACE && kind != BS_GROUPBOX) {
+        set_pressed(hwnd, true);
+        return 0;
+      }
+      // Other keys (Ctrl+Esc, ...) get the system's handling.
+      return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_KEYUP:
       if (wParam == VK_SPACE) {
         ButtonState* s = manager.button(hwnd);

@@ -126,6 +126,9 @@ bool dialog_key(HWND dialog, const MSG& message) {
       return true;
     }
     case VK_ESCAPE:
+      // Ctrl+Esc is the system's task-list key, not the dialog's Cancel: it goes on to
+      // DefWindowProc, which makes SC_TASKLIST of it.
+      if (GetKeyState(VK_CONTROL) < 0) return false;
       press(dialog, IDCANCEL);
       return true;
     default:

@@ -121,7 +121,7 @@ void move_caret(HWND hwnd, EditState& s, int to) {
   redraw(hwnd);
 }
 
-LRESULT key_down(HWND hwnd, EditState& s, WPARAM key) {
+LRESULT key_down(HWND hwnd, EditState& s, WPARAM key, LPARAM lParam) {
   switch (key) {
     case VK_LEFT: move_caret(hwnd, s, s.caret - 1); break;
     case VK_RIGHT: move_caret(hwnd, s, s.caret + 1); break;
@@ -135,7 +135,9 @@ LRESULT key_down(HWND hwnd, EditState& s, WPARAM key) {
       replace_selection(hwnd, s, {});
       changed(hwnd);
       break;
-    default: break;
+    default:
+      // Keys the field has no use for (Ctrl+Esc, ...) get the system's handling.
+      return DefWindowProc(hwnd, WM_KEYDOWN, key, lParam);
   }
   return 0;
 }
@@ -225,7 +227,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       return character(hwnd, *s, wParam);
     case WM_KEYDOWN:
-      return key_down(hwnd, *s, wParam);
+      return key_down(hwnd, *s, wParam, lParam);
     case EM_LIMITTEXT:
       s->limit = wParam != 0 ? int(wParam) : 30000;
       return 0;

@@ -163,6 +163,22 @@ TEST_F(DialogTest, AltF4CancelsUnlessTheProcedureHandlesClose) {
   }
 }
 
+TEST_F(DialogTest, CtrlEscapeIsTheTaskListNotCancel) {
+  key(VK_ESCAPE, KeyModifier::ctrl);
+  key(VK_RETURN);
+  bool task_list = false;
+  const std::int16_t result = run(2001, [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_SYSCOMMAND && wParam == SC_TASKLIST) task_list = true;
+    if (message == WM_COMMAND && (wParam == WPARAM(IDOK) || wParam == WPARAM(IDCANCEL))) {
+      EndDialog(dialog, std::int16_t(wParam));
+      return TRUE;
+    }
+    return FALSE;
+  });
+  EXPECT_TRUE(task_list);
+  EXPECT_EQ(result, IDOK) << "Ctrl+Esc did not cancel; the Enter after it ended the dialog";
+}
+
 TEST_F(DialogTest, AGreyedSystemMenuItemCannotBeChosen) {
   struct Case {
     bool grey;
