@@ -114,7 +114,15 @@ std::optional<std::uint16_t> virtual_key_named(std::string_view upper_name) {
 
 // The character a key_down carries: what the key types, none with Ctrl or Alt.
 std::uint8_t typed_character(std::uint16_t virtual_key, KeyModifier modifiers) {
-  if (has(modifiers, KeyModifier::ctrl) || has(modifiers, KeyModifier::alt)) return 0;
+  if (has(modifiers, KeyModifier::ctrl)) return 0;
+  // Alt with a letter or digit still types it, so that TranslateMessage makes the
+  // WM_SYSCHAR that the dialogs' & mnemonics answer.
+  if (has(modifiers, KeyModifier::alt)) {
+    const bool letter_or_digit = (virtual_key >= 'A' && virtual_key <= 'Z') ||
+                                 (virtual_key >= '0' && virtual_key <= '9');
+    return letter_or_digit ? character_of_key(virtual_key, has(modifiers, KeyModifier::shift))
+                           : 0;
+  }
   switch (virtual_key) {
     case win::VK_RETURN:
       return 13;

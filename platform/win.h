@@ -391,6 +391,7 @@ inline constexpr WPARAM WA_INACTIVE = 0;
 inline constexpr WPARAM WA_ACTIVE = 1;
 inline constexpr WPARAM WA_CLICKACTIVE = 2;
 inline constexpr std::int16_t HTERROR = -2;
+inline constexpr std::int16_t HTTRANSPARENT = -1;
 inline constexpr std::int16_t HTNOWHERE = 0;
 inline constexpr std::int16_t HTCLIENT = 1;
 inline constexpr std::int16_t HTCAPTION = 2;

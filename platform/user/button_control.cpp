@@ -122,6 +122,10 @@ LRESULT button_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NCDESTROY:
       manager.buttons.erase(hwnd.value());
       break;
+    case WM_NCHITTEST:
+      // A group box only frames its controls: clicks go through to what it encloses.
+      if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+      break;
     case WM_GETDLGCODE:
       if (kind == BS_GROUPBOX) return DLGC_STATIC;
       if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

@@ -74,7 +74,7 @@ void User::queue_input(const InputEvent& event) {
 void User::check_cursor_window() {
   cursor_check_pending_ = false;
   if (capture_) return;
-  const HWND under = window_from_point(cursor_pos_);
+  const HWND under = mouse_window_at(cursor_pos_);
   if (!under) return;
   const std::int16_t hit =
       accepts_input(under)
@@ -177,7 +177,7 @@ User::InputTaking User::take_mouse(const QueuedInput& q, MSG& out, const Message
   HWND target = capture_;
   std::int16_t hit = HTCLIENT;
   if (!target) {
-    target = window_from_point(p);
+    target = mouse_window_at(p);
     if (!target) {
       // The desktop takes the event; nothing of this task sees it.
       input_.pop_front();

@@ -139,6 +139,10 @@ class User {
                    std::int16_t height, bool repaint);
   BOOL enable_window(HWND hwnd, bool enable);
   HWND window_from_point(POINT screen) const;
+  // The window that mouse input at `screen` goes to: as window_from_point, but a child
+  // that answers WM_NCHITTEST with HTTRANSPARENT (a group box) lets the point through
+  // to the siblings below it, as in Windows.
+  HWND mouse_window_at(POINT screen);
 
   // --- z_order.cpp
   // Puts a top-level window at the top of its band (the topmost band for

@@ -118,26 +118,48 @@ BOOL User::enable_window(HWND hwnd, bool enable) {
   return was_disabled;
 }
 
-HWND User::window_from_point(POINT screen) const {
-  // Disabled children let the point through to their parent, as in Windows; a
-  // disabled top-level window is still found (it answers HTERROR).
+namespace {
+
+// The window at `screen`: the top-level window above all others there, then down through
+// its children. Disabled children let the point through to their parent, as in Windows;
+// a disabled top-level window is still found (it answers HTERROR). `passes_through`
+// says whether an enabled child lets the point on to the siblings below it.
+template <class PassesThrough>
+HWND window_at(const User& user, const std::vector<HWND>& top_levels, POINT screen,
+               PassesThrough passes_through) {
   const auto descend = [&](auto&& self, HWND hwnd) -> HWND {
-    const Window* w = window(hwnd);
-    if (rect_contains(client_rect_on_screen(hwnd), screen)) {
-      for (HWND child : w->children) {
-        const Window* c = window(child);
-        if (c->visible_flag() && c->enabled_flag() && rect_contains(c->rect, screen)) {
-          return self(self, child);
+    const Window* w = user.window(hwnd);
+    if (rect_contains(user.client_rect_on_screen(hwnd), screen)) {
+      const std::vector<HWND> children = w->children;  // a hit test may change the list
+      for (HWND child : children) {
+        const Window* c = user.window(child);
+        if (c == nullptr || !c->visible_flag() || !c->enabled_flag() ||
+            !rect_contains(c->rect, screen) || passes_through(child)) {
+          continue;
         }
+        return self(self, child);
       }
     }
     return hwnd;
   };
-  for (HWND top : top_levels_) {
-    const Window* t = window(top);
+  for (HWND top : top_levels) {
+    const Window* t = user.window(top);
     if (t->visible_flag() && rect_contains(t->rect, screen)) return descend(descend, top);
   }
   return {};
+}
+
+}  // namespace
+
+HWND User::window_from_point(POINT screen) const {
+  return window_at(*this, top_levels_, screen, [](HWND) { return false; });
+}
+
+HWND User::mouse_window_at(POINT screen) {
+  return window_at(*this, top_levels_, screen, [&](HWND child) {
+    const LRESULT hit = send(child, WM_NCHITTEST, 0, point_param(screen.x, screen.y));
+    return static_cast<std::int16_t>(hit) == HTTRANSPARENT;
+  });
 }
 
 }  // namespace win::user

@@ -195,6 +195,26 @@ TEST_F(ConfigTest, TheCheckBoxSwitchesProtectionAndButton109) {
   EXPECT_EQ(Profile(saverSection, "PWProtected"), "0");
 }
 
+TEST_F(ConfigTest, TheCheckBoxAndItsGroupAnswerTheMouseAndTheMnemonic) {
+  // Where the controls stand, from a first run.
+  Run(Script().probe().key("escape"));
+  const win::RECT box = picture(0)[108].screen;
+  const int x = (box.left + box.right) / 2;
+  const int y = (box.top + box.bottom) / 2;
+
+  // The group box "Kennworteinstellungen" encloses the check box: a click goes through it.
+  RemoveControlIni();
+  Run(Script().click(x, y).probe().key("return"));
+  EXPECT_EQ(picture(0)[108].check, 1u);
+  EXPECT_TRUE(picture(0)[109].enabled);
+  EXPECT_EQ(Profile(saverSection, "PWProtected"), "1");
+
+  // Alt+K, the mnemonic of "&Kennwortschutz", clears it again.
+  Run(Script().key("alt+k").probe().key("return"));
+  EXPECT_EQ(picture(0)[108].check, 0u);
+  EXPECT_EQ(Profile(saverSection, "PWProtected"), "0");
+}
+
 TEST_F(ConfigTest, AfterTheChangePasswordDialogTheFocusIsOnOk) {
   WriteControlIni("[Screen Saver.Zemlaro Spiegelflug]\nPWProtected=1\n");
   struct Case {

@@ -54,6 +54,8 @@ TEST(InputScript, KeyLinesPressAndReleaseWithTheTypedCharacter) {
       {"0 key shift+RETURN", win::VK_RETURN, KeyModifier::shift, 13},
       {"0 key alt+F4", win::VK_F4, KeyModifier::alt, 0},
       {"0 key ALT+TAB", win::VK_TAB, KeyModifier::alt, 0},
+      {"0 key alt+k", 'K', KeyModifier::alt, 'k'},
+      {"0 key alt+shift+3", '3', KeyModifier::alt | KeyModifier::shift, 0xA7},
       {"0 key ctrl+ESCAPE", win::VK_ESCAPE, KeyModifier::ctrl, 0},
       {"0 key Ctrl+Alt+x", 'X', KeyModifier::ctrl | KeyModifier::alt, 0},
       {"0 key alt+shift+ctrl+DELETE", win::VK_DELETE,
