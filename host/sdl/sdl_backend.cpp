@@ -186,8 +186,9 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     }
     // A window that was shown, exposed or resized gets its picture back before the
     // wait, and only once however many such events came together.
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-      presenter_.redraw_if_pending();
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && presenter_.redraw_if_pending() &&
+        !first_present_ms_) {
+      first_present_ms_ = now_ms();  // the first frame: the screen as the window opened
     }
     SDL_Event event;
     int got = 0;

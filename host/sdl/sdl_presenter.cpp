@@ -142,12 +142,13 @@ void Presenter::draw_all(SDL_Surface* surface, const win::PixelView& view) {
   stats_.full_redraw_pixels += static_cast<std::uint64_t>(surface->w) * surface->h;
 }
 
-void Presenter::redraw_if_pending() {
+bool Presenter::redraw_if_pending() {
   SDL_Surface* target = surface();
-  if (target == nullptr || !redraw_pending_) return;
+  if (target == nullptr || !redraw_pending_) return false;
   redraw_pending_ = false;
   SurfaceLock lock(target);
   draw_all(target, source());
+  return true;
 }
 
 void Presenter::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {

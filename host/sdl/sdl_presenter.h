@@ -56,7 +56,8 @@ class Presenter {
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage);
   // Draws everything now if the window asked for it.
-  void redraw_if_pending();
+  // True when it drew the whole picture.
+  bool redraw_if_pending();
 
   const Viewport& viewport() const { return viewport_; }
   const PresentStats& stats() const { return stats_; }

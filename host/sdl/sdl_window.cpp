@@ -36,8 +36,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize scre
                                            const SDL_Rect& display, std::string& error) {
   SDL_Window* window = nullptr;
   if (mode == WindowMode::full_screen) {
+    // With no window manager nothing can cover the window or needs asking, and a
+    // borderless window over the display is the whole screen at once.
+    const Uint32 covering = window_manager_runs() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window = SDL_CreateWindow(window_title, display.x, display.y, display.w, display.h,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+                              covering | SDL_WINDOW_BORDERLESS);
   } else {
     const SDL_Rect bounds = window_bounds(screen, display);
     window = SDL_CreateWindow(window_title, bounds.x, bounds.y, bounds.w, bounds.h,

@@ -11,4 +11,6 @@ std::optional<std::vector<std::uint32_t>> grab_root_window(const win::PixelRect&
 
 void unmap_at_once(SDL_Window*) {}
 
+bool window_manager_runs() { return true; }
+
 }  // namespace host::sdl

@@ -1,7 +1,10 @@
 #include "host/sdl/x11_window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <cstring>
 
 namespace host::sdl {
 
@@ -11,6 +14,28 @@ void unmap_at_once(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   XUnmapWindow(info.info.x11.display, info.info.x11.window);
   XSync(info.info.x11.display, False);
+}
+
+bool window_manager_runs() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return true;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return true;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  bool runs = false;
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success) {
+      runs = type == XA_WINDOW && count == 1;
+    }
+    if (data != nullptr) XFree(data);
+  }
+  XCloseDisplay(display);
+  return runs;
 }
 
 }  // namespace host::sdl

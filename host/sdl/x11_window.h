@@ -5,6 +5,9 @@
 // no window manager (a bare X server, a kiosk) nobody answers, and the saver would stay
 // on the screen for that long after the key that ended it. Unmapped first, the window
 // has nothing left to confirm.
+// Also tells whether a window manager runs at all: without one, a full-screen request
+// would only make SDL wait those 100 ms for an answer at the start, so a window that
+// simply covers the display serves instead.
 // Does not implement: anything on other video drivers (a no-op there).
 #pragma once
 
@@ -13,5 +16,9 @@
 namespace host::sdl {
 
 void unmap_at_once(SDL_Window* window);
+
+// True unless the X server that SDL uses is known to run no window manager (the root
+// window names no _NET_SUPPORTING_WM_CHECK window). Other video drivers: true.
+bool window_manager_runs();
 
 }  // namespace host::sdl
