@@ -105,6 +105,18 @@ SDL_Rect Presenter::draw(SDL_Surface* surface, const win::PixelView& view,
   if (width <= 0 || area.bottom <= area.top) return {0, 0, 0, 0};
   if (viewport_.identity()) {
     const bool count = count_ == CountChanges::yes && plain_32_bit(surface);
+    if (!count && width <= 8 && surface->format->format == SDL_PIXELFORMAT_RGB888) {
+      // The outlines' sides: a column or two down the whole screen, cheapest as a plain
+      // loop of stores without a call per row.
+      const std::uint32_t* from = view.pixels + static_cast<std::size_t>(rect.top) * view.stride + rect.left;
+      auto* to = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::size_t>(rect.top) * surface->pitch + rect.left * 4;
+      for (int y = rect.top; y < rect.bottom; ++y, from += view.stride, to += surface->pitch) {
+        auto* out = reinterpret_cast<std::uint32_t*>(to);
+        for (int x = 0; x < width; ++x) out[x] = from[x];
+      }
+      return {area.left, area.top, width, area.bottom - area.top};
+    }
     for (int y = rect.top; y < rect.bottom; ++y) {
       const std::uint32_t* from = view.pixels + static_cast<std::size_t>(y) * view.stride + rect.left;
       if (count) {
