@@ -31,7 +31,7 @@ bool ChooseIntro() {
     WriteProfileNumber(collectionSection, keyIntroType, introTypeRandom);
     IntroState.kind = static_cast<WORD>(NextRandom() % introKinds);
   } else {
-    // C++ truncates towards zero as the original's division did, so a negative v leaves
+    // The division truncates towards zero, so a negative v leaves
     // a negative remainder; as a word it reads above 12 and ends the intro at once.
     IntroState.kind = static_cast<WORD>(static_cast<std::int16_t>(v % introKinds));
   }
