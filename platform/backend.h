@@ -3,8 +3,9 @@
 // Contract: the host implements Backend (headless: virtual clock, scripted input, no
 // display; live: SDL2). The platform calls it from its one thread only, from inside
 // GetMessage and the cursor services; the backend never calls into the platform or the
-// program. The platform never includes SDL or any host header; the host never reaches
-// into platform internals except through platform/platform.h.
+// program, except the ScreenStorage it was handed, and that only from inside the calls
+// the platform makes to it. The platform never includes SDL or any host header; the host
+// never reaches into platform internals except through platform/platform.h.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,27 @@ struct PixelView {
 // A rectangle of screen pixels, right and bottom exclusive.
 struct PixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Where the screen framebuffer keeps its pixels. A display backend may lend it memory of
+// its own (the window's surface) so that presenting sends the damage without a copy.
+//
+// Contract: implemented by the platform's framebuffer; the backend calls it only from
+// inside the Backend calls the platform makes. Each call copies the current picture
+// over, so the screen shows the same before and after it.
+class ScreenStorage {
+ public:
+  // From now on the pixels live in `pixels`: the screen's height rows, `stride` pixels
+  // (at least its width) from one row to the next. The memory must stay the backend's
+  // until move_home() or until the storage is withdrawn.
+  virtual void move_to(std::uint32_t* pixels, int stride) = 0;
+  // Back into the framebuffer's own memory; the lent memory is never touched again.
+  virtual void move_home() = 0;
+  // Where the pixels are now.
+  virtual PixelView view() const = 0;
+
+ protected:
+  ~ScreenStorage() = default;
 };
 
 enum class KeyModifier : std::uint8_t { none = 0, shift = 1, ctrl = 2, alt = 4 };
@@ -77,6 +99,10 @@ class Backend {
   virtual ScreenSize screen_size() const = 0;
   // Fills the initial screen image (the desktop) into pixels of screen_size().
   virtual void initial_screen(std::span<std::uint32_t> pixels) = 0;
+  // The framebuffer, once it holds the initial screen; null when it is about to go, after
+  // which the backend must not call it. A backend that lends no memory ignores it, and
+  // the framebuffer keeps its own.
+  virtual void share_screen(ScreenStorage* /*storage*/) {}
 
   // Milliseconds since the run started; monotonic. Headless: the virtual clock.
   virtual std::uint32_t now_ms() = 0;
@@ -92,7 +118,8 @@ class Backend {
                                  InputEvent& out) = 0;
 
   // Shows what changed on the screen; `damage` lists the changed rectangles. Called
-  // once before each wait, and only when something changed.
+  // once before each wait, and only when something changed. `screen` is valid for this
+  // call; the framebuffer may move at the backend's request (ScreenStorage).
   virtual void present(const PixelView& screen, std::span<const PixelRect> damage) = 0;
 
   // The cursor moved, appeared, vanished or changed its shape.

@@ -2,7 +2,8 @@
 # Measures the live saver on a virtual X server, at 1920x1080 and 3840x2160:
 #   CPU time per wall second over a 20-second run at Speed 100 (all threads, from
 #   /proc/PID/task/*/schedstat), bytes sent to the display per animation tick against
-#   bytes of pixels that changed (the backend's SPIEGELFLUG_STATS=1 figures), start to
+#   bytes of pixels that changed (the backend's SPIEGELFLUG_STATS=1 figures; where the
+#   framebuffer lives in the window's surface only the bytes sent), start to
 #   the first presented frame, key press to process exit, peak resident memory.
 # Figures only; nothing here passes or fails.
 # Usage: bench/live/live_bench.sh PATH/TO/spiegelflug [SECONDS]
@@ -80,8 +81,11 @@ measure() {
     'BEGIN {printf "cpu per wall second: %.3f ms (%.3f %% of one core)\n", c / w * 1000, c / w * 100}'
   echo "cpu of the whole run: $total_cpu_ms ms"
   if [ -n "$presents" ] && [ "$presents" -gt 0 ]; then
+    # changed_bytes is -1 where the framebuffer lives in the window's surface: no copy
+    # keeps the pixels' earlier values to compare with.
     awk -v p="$presents" -v d="$damaged" -v ch="$changed" -v wb="$window" -v f="$full" \
-      'BEGIN {printf "per tick (%d presents): damaged %.0f B, changed %.0f B, sent %.0f B; full redraws %.0f B in all\n", p, d / p, ch / p, wb / p, f}'
+      'BEGIN {changed = ch < 0 ? "not counted (no copy)" : sprintf("%.0f B", ch / p);
+              printf "per tick (%d presents): damaged %.0f B, changed %s, sent %.0f B; full redraws %.0f B in all\n", p, d / p, changed, wb / p, f}'
   fi
   echo "launch to window mapped: $window_ms ms (polled every 50 ms)"
   echo "backend start to first present: $(stat first_present_ms) ms (window opened at $(stat window_open_ms) ms)"

@@ -53,6 +53,8 @@ class SdlBackend final : public win::Backend {
 
   ~SdlBackend() override {
     if (stats_) print_stats();
+    // The surface goes with the window; a framebuffer still in it must move out first.
+    presenter_.release_surface();
     // The window goes first: it gives back the grabs and the pointer.
     window_.reset();
     SDL_Quit();
@@ -64,6 +66,8 @@ class SdlBackend final : public win::Backend {
     const std::span<const std::uint32_t> picture = presenter_.initial_picture();
     std::copy_n(picture.begin(), std::min(pixels.size(), picture.size()), pixels.begin());
   }
+
+  void share_screen(win::ScreenStorage* storage) override { presenter_.share(storage); }
 
   std::uint32_t now_ms() override {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
@@ -206,6 +210,12 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
         continue;
       }
     }
+    // SDL gives up the window's surface when it learns, reading the display's events as
+    // it just did, that the window changed size; the framebuffer must leave it before
+    // anything asks SDL for the surface again. Window events tell of every such change.
+    if (event.type == SDL_WINDOWEVENT || SDL_HasEvent(SDL_WINDOWEVENT)) {
+      presenter_.release_surface();
+    }
     if (take_event(event, out)) return win::WaitOutcome::event;
   }
 }
@@ -215,12 +225,12 @@ void SdlBackend::print_stats() {
   const auto presents = static_cast<unsigned long long>(stats.presents);
   std::fprintf(stderr,
                "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
-               "presents %llu damaged_bytes %llu changed_bytes %llu window_bytes %llu "
+               "presents %llu damaged_bytes %llu changed_bytes %lld window_bytes %llu "
                "full_redraws %llu full_redraw_bytes %llu screen %dx%d\n",
                now_ms(), window_open_ms_ ? static_cast<long long>(*window_open_ms_) : -1LL,
                first_present_ms_ ? static_cast<long long>(*first_present_ms_) : -1LL,
                presents, static_cast<unsigned long long>(stats.damaged_pixels * 4),
-               static_cast<unsigned long long>(stats.changed_pixels * 4),
+               stats.changes_counted ? static_cast<long long>(stats.changed_pixels * 4) : -1LL,
                static_cast<unsigned long long>(stats.window_pixels * 4),
                static_cast<unsigned long long>(stats.full_redraws),
                static_cast<unsigned long long>(stats.full_redraw_pixels * 4), screen_.width,

@@ -51,15 +51,43 @@ void Presenter::attach(SDL_Window* window) {
   window_changed();
 }
 
+void Presenter::share(win::ScreenStorage* storage) {
+  // A framebuffer that goes draws no more, wherever it lives.
+  lent_ = nullptr;
+  storage_ = storage;
+  // It holds the initial picture now.
+  if (storage_ != nullptr) std::vector<std::uint32_t>().swap(initial_);
+}
+
 void Presenter::window_changed() {
   redraw_pending_ = true;
+  release_surface();
   // The pointer's events need the new placement before anything is drawn.
   surface();
 }
 
+void Presenter::release_surface() {
+  if (lent_ == nullptr) return;
+  storage_->move_home();
+  lent_ = nullptr;
+  // Moving in again redraws everything, so a new surface gets the whole picture.
+  redraw_pending_ = true;
+}
+
 win::PixelView Presenter::source() const {
-  if (last_view_.pixels != nullptr) return last_view_;
+  if (storage_ != nullptr) return storage_->view();
+  // Nothing to show once the framebuffer is gone.
+  if (initial_.empty()) return {};
   return {initial_.data(), screen_.width, screen_.height, screen_.width};
+}
+
+bool Presenter::can_lend(const SDL_Surface* surface) const {
+  // The other formats need a conversion, and ARGB8888 an opaque top byte that the
+  // raster operations would not keep.
+  return storage_ != nullptr && viewport_.identity() &&
+         surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface) &&
+         surface->w == screen_.width && surface->h == screen_.height &&
+         surface->pitch % 4 == 0;
 }
 
 SDL_Surface* Presenter::surface() {
@@ -147,8 +175,14 @@ SDL_Rect Presenter::draw(SDL_Surface* surface, const win::PixelView& view,
 }
 
 void Presenter::draw_all(SDL_Surface* surface, const win::PixelView& view) {
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  draw(surface, view, clipped({0, 0, screen_.width, screen_.height}, view.width, view.height));
+  if (lent_ == nullptr && can_lend(surface)) {
+    // Moving in copies the picture, which covers the whole surface.
+    storage_->move_to(static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
+    lent_ = surface;
+  } else if (lent_ == nullptr) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    draw(surface, view, clipped({0, 0, screen_.width, screen_.height}, view.width, view.height));
+  }
   SDL_UpdateWindowSurface(window_);
   ++stats_.full_redraws;
   stats_.full_redraw_pixels += static_cast<std::uint64_t>(surface->w) * surface->h;
@@ -163,13 +197,33 @@ bool Presenter::redraw_if_pending() {
   return true;
 }
 
+bool Presenter::send_lent(std::span<const win::PixelRect> damage, int width, int height) {
+  rects_.clear();
+  for (const win::PixelRect& given : damage) {
+    const win::PixelRect rect = clipped(given, width, height);
+    if (empty(rect)) continue;
+    const auto pixels =
+        static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+    stats_.damaged_pixels += pixels;
+    stats_.window_pixels += pixels;
+    rects_.push_back({rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
+  }
+  stats_.changes_counted = false;
+  if (rects_.empty()) return true;
+  // SDL refuses a surface it has given up (the window was resized) but frees it only
+  // when asked for the new one, so the framebuffer can still move out.
+  if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0)
+    return true;
+  release_surface();
+  return false;
+}
+
 void Presenter::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
   ++stats_.presents;
-  last_view_ = screen;
-  if (!initial_.empty()) std::vector<std::uint32_t>().swap(initial_);
   // Never read past the view, should it be smaller than the screen this was made for.
   const int width = std::min(screen_.width, screen.width);
   const int height = std::min(screen_.height, screen.height);
+  if (lent_ != nullptr && send_lent(damage, width, height)) return;
   SDL_Surface* target = surface();
   if (target == nullptr) return;
   SurfaceLock lock(target);

@@ -4,15 +4,18 @@
 // scaling, aspect ratio kept and black bars, one display update per present covering
 // exactly the window pixels drawn; redrawing everything after the window was shown,
 // exposed or resized; the figures for SPIEGELFLUG_STATS.
+// Where the surface is the screen itself (same size, 32-bit 0x00RRGGBB, no lock), the
+// framebuffer moves into the surface's memory (win::ScreenStorage) and a present only
+// sends the damage; elsewhere each present copies it. Before SDL may replace or free
+// the surface (a window event is waiting, the window closes) the framebuffer moves
+// back into its own memory, as the platform must never draw into freed memory.
 // Does not implement: a GPU path. The window surface goes to the X server as shared
 // memory images of the changed rectangles alone, which costs far less than drawing a
 // whole frame on each tick, most of all where GL is done in software.
 // Does not draw the pointer: it is the system's own, over the window.
 //
-// It keeps no copy of the screen. A redraw between presents reads the view of the last
-// present: the platform's framebuffer, which lives, unmoved, as long as the platform,
-// and the platform calls the backend only while it lives. Before the first present the
-// initial picture stands in for it.
+// It keeps no copy of the screen. A redraw between presents reads the framebuffer where
+// it is now, or, before the platform shared it, the initial picture.
 #pragma once
 
 #include <SDL.h>
@@ -30,6 +33,9 @@ struct PresentStats {
   std::uint64_t presents = 0;
   std::uint64_t damaged_pixels = 0;  // screen pixels the platform reported changed
   std::uint64_t changed_pixels = 0;  // of these, pixels whose value did change
+  // False once a present sent damage without a copy: nothing then holds the pixels'
+  // earlier values, so changed_pixels counts only the copying presents.
+  bool changes_counted = true;
   std::uint64_t window_pixels = 0;   // window pixels drawn and sent for damage
   std::uint64_t full_redraws = 0;    // after the window was opened, exposed or resized
   std::uint64_t full_redraw_pixels = 0;
@@ -39,20 +45,25 @@ enum class CountChanges { no, yes };
 
 class Presenter {
  public:
-  // With CountChanges::yes each damaged pixel is compared with what the window shows
-  // (unscaled screens only), for the figures.
+  // With CountChanges::yes each damaged pixel that is copied is compared with what the
+  // window shows (unscaled screens only), for the figures.
   Presenter(win::ScreenSize screen, std::vector<std::uint32_t> initial_picture,
             CountChanges count);
 
-  // The screen as it starts: screen.width * screen.height pixels, until the first
-  // present.
+  // The screen as it starts: screen.width * screen.height pixels, until the framebuffer
+  // is shared.
   std::span<const std::uint32_t> initial_picture() const { return initial_; }
 
   // From now on draw into `window`'s surface, starting with all of the screen at the
   // next present or redraw.
   void attach(SDL_Window* window);
+  // The framebuffer, or null once it is going (win::Backend::share_screen).
+  void share(win::ScreenStorage* storage);
   // The window was shown, exposed or resized: draw everything again at the next chance.
   void window_changed();
+  // SDL may replace or free the window's surface before the next present: window events
+  // are waiting, or the window is about to close. Moves the framebuffer out of it.
+  void release_surface();
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage);
   // Draws everything now if the window asked for it.
@@ -70,10 +81,16 @@ class Presenter {
   void draw_all(SDL_Surface* surface, const win::PixelView& view);
   void put_row(SDL_Surface* surface, int x, int y, const std::uint32_t* pixels, int count);
   win::PixelView source() const;
+  // True when the framebuffer can live in the surface's memory.
+  bool can_lend(const SDL_Surface* surface) const;
+  // Sends the damage of a framebuffer that lives in the surface; false, with the
+  // framebuffer moved home, when SDL has given up the surface.
+  bool send_lent(std::span<const win::PixelRect> damage, int width, int height);
 
   win::ScreenSize screen_;
-  std::vector<std::uint32_t> initial_;  // emptied at the first present
-  win::PixelView last_view_{};          // of the last present
+  std::vector<std::uint32_t> initial_;  // emptied when the framebuffer is shared
+  win::ScreenStorage* storage_ = nullptr;
+  SDL_Surface* lent_ = nullptr;  // the surface the framebuffer lives in, if any
   CountChanges count_;
   std::vector<std::uint32_t> row_;  // one scaled row
   std::vector<SDL_Rect> rects_;     // window rectangles of one present

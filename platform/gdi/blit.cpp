@@ -54,7 +54,7 @@ BOOL Gdi::bit_blt(HDC destination, std::int16_t x, std::int16_t y, std::int16_t 
   const RopPlan plan(op, pattern);
   const auto boxes = area.boxes();
   if (plan.is_copy() && boxes.size() == 1 && boxes[0].x1 == 0 &&
-      boxes[0].x2 == screen_.stride()) {
+      boxes[0].x2 == screen_.width() && screen_.stride() == screen_.width()) {
     // Whole screen rows lie in one block of memory, and one memmove of the block reads
     // all of its source before it writes, whatever the overlap.
     const auto& box = boxes[0];

@@ -7,13 +7,43 @@
 namespace win::gdi {
 
 Framebuffer::Framebuffer(Backend& backend)
-    : width_(std::max(0, backend.screen_size().width)),
+    : backend_(backend),
+      width_(std::max(0, backend.screen_size().width)),
       height_(std::max(0, backend.screen_size().height)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
-  backend.initial_screen(pixels_);
+      own_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
+      pixels_(own_.data()),
+      stride_(width_) {
+  backend.initial_screen(own_);
   // The pixel format has no alpha; a desktop image that carries some must not leak it
   // into the raster operations.
-  for (std::uint32_t& p : pixels_) p &= 0x00FFFFFFu;
+  for (std::uint32_t& p : own_) p &= 0x00FFFFFFu;
+  backend.share_screen(this);
+}
+
+Framebuffer::~Framebuffer() { backend_.share_screen(nullptr); }
+
+void Framebuffer::copy_to(std::uint32_t* pixels, int stride) {
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(pixels + static_cast<std::size_t>(y) * stride, row(y),
+                static_cast<std::size_t>(width_) * sizeof *pixels);
+  }
+  pixels_ = pixels;
+  stride_ = stride;
+}
+
+void Framebuffer::move_to(std::uint32_t* pixels, int stride) {
+  copy_to(pixels, stride);
+  lent_ = true;
+  // The lent memory holds the picture now; keeping a second screenful would only cost
+  // memory.
+  std::vector<std::uint32_t>().swap(own_);
+}
+
+void Framebuffer::move_home() {
+  if (!lent_) return;
+  lent_ = false;
+  own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  copy_to(own_.data(), width_);
 }
 
 std::uint32_t Framebuffer::pixel(int x, int y) const {

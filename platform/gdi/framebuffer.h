@@ -3,7 +3,9 @@
 //
 // Contract: owned by Gdi. Every gdi routine that writes pixels reports the area it
 // wrote with add_damage(); the presenter takes the damage once per present. Reading
-// (view, pixel) never changes anything.
+// (view, pixel) never changes anything. The pixels live in memory of its own or in
+// memory the backend lends (ScreenStorage), so rows are `stride` pixels apart and a
+// pointer into them is good only until the next call to the backend.
 #pragma once
 
 #include <cstdint>
@@ -14,24 +16,30 @@
 
 namespace win::gdi {
 
-class Framebuffer {
+class Framebuffer final : public ScreenStorage {
  public:
-  // Takes its size from backend.screen_size() and its picture from initial_screen().
+  // Takes its size from backend.screen_size() and its picture from initial_screen(),
+  // then offers itself to the backend (share_screen) until it goes.
   explicit Framebuffer(Backend& backend);
+  ~Framebuffer();
+  Framebuffer(const Framebuffer&) = delete;
+  Framebuffer& operator=(const Framebuffer&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
-  int stride() const { return width_; }  // pixels from one row to the next
+  int stride() const { return stride_; }  // pixels from one row to the next
   PixelRect bounds() const { return {0, 0, width_, height_}; }
 
-  std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  std::uint32_t* row(int y) { return pixels_ + static_cast<std::size_t>(y) * stride_; }
   const std::uint32_t* row(int y) const {
-    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    return pixels_ + static_cast<std::size_t>(y) * stride_;
   }
   // One pixel; 0 outside the screen.
   std::uint32_t pixel(int x, int y) const;
 
-  PixelView view() const { return {pixels_.data(), width_, height_, width_}; }
+  PixelView view() const override { return {pixels_, width_, height_, stride_}; }
+  void move_to(std::uint32_t* pixels, int stride) override;
+  void move_home() override;
 
   // Sets `count` pixels from `first` to `pixel`.
   static void fill_span(std::uint32_t* first, int count, std::uint32_t pixel);
@@ -44,9 +52,16 @@ class Framebuffer {
   Region take_damage();
 
  private:
+  // Copies the picture to `pixels` with rows `stride` apart and draws there from now on.
+  void copy_to(std::uint32_t* pixels, int stride);
+
+  Backend& backend_;
   int width_;
   int height_;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> own_;  // empty while the pixels live in lent memory
+  std::uint32_t* pixels_;
+  int stride_;
+  bool lent_ = false;
   Region damage_;
 };
 
