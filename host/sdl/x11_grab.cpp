@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 
@@ -57,37 +58,46 @@ std::optional<std::vector<std::uint32_t>> grab_root_window(const win::PixelRect&
   Visual* visual = DefaultVisual(display.get(), screen);
   if (visual->c_class != TrueColor && visual->c_class != DirectColor) return std::nullopt;
 
-  auto previous_handler = XSetErrorHandler(ignore_x_error);
-  std::unique_ptr<XImage, ImageDestroyer> image(
-      XGetImage(display.get(), RootWindow(display.get(), screen), area.left, area.top,
-                static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                ZPixmap));
-  XSync(display.get(), False);
-  XSetErrorHandler(previous_handler);
-  if (!image) return std::nullopt;
-
-  const Channel red(image->red_mask ? image->red_mask : visual->red_mask);
-  const Channel green(image->green_mask ? image->green_mask : visual->green_mask);
-  const Channel blue(image->blue_mask ? image->blue_mask : visual->blue_mask);
-  const bool plain_xrgb = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
-                          red.mask == 0xFF0000 && green.mask == 0xFF00 && blue.mask == 0xFF;
-
+  // The grab goes in bands of rows, so that beside the picture only a band's worth of
+  // X image is ever held: a whole 3840x2160 image would double the peak memory.
+  constexpr int band_rows = 64;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * width;
-    if (plain_xrgb) {
-      // The common case (depth 24 in 32-bit pixels) needs no per-pixel decoding.
-      const auto* in = reinterpret_cast<const std::uint32_t*>(image->data +
-                                                              std::size_t(y) * image->bytes_per_line);
-      for (int x = 0; x < width; ++x) out[x] = in[x] & 0x00FFFFFF;
-      continue;
+  auto previous_handler = XSetErrorHandler(ignore_x_error);
+  bool complete = true;
+  for (int top = 0; top < height && complete; top += band_rows) {
+    const int rows = std::min(band_rows, height - top);
+    std::unique_ptr<XImage, ImageDestroyer> image(
+        XGetImage(display.get(), RootWindow(display.get(), screen), area.left, area.top + top,
+                  static_cast<unsigned>(width), static_cast<unsigned>(rows), AllPlanes,
+                  ZPixmap));
+    XSync(display.get(), False);
+    if (!image) {
+      complete = false;
+      break;
     }
-    for (int x = 0; x < width; ++x) {
-      const unsigned long pixel = XGetPixel(image.get(), x, y);
-      out[x] = (red.eight_bits(pixel) << 16) | (green.eight_bits(pixel) << 8) |
-               blue.eight_bits(pixel);
+    const Channel red(image->red_mask ? image->red_mask : visual->red_mask);
+    const Channel green(image->green_mask ? image->green_mask : visual->green_mask);
+    const Channel blue(image->blue_mask ? image->blue_mask : visual->blue_mask);
+    const bool plain_xrgb = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                            red.mask == 0xFF0000 && green.mask == 0xFF00 && blue.mask == 0xFF;
+    for (int y = 0; y < rows; ++y) {
+      std::uint32_t* out = pixels.data() + static_cast<std::size_t>(top + y) * width;
+      if (plain_xrgb) {
+        // The common case (depth 24 in 32-bit pixels) needs no per-pixel decoding.
+        const auto* in = reinterpret_cast<const std::uint32_t*>(
+            image->data + std::size_t(y) * image->bytes_per_line);
+        for (int x = 0; x < width; ++x) out[x] = in[x] & 0x00FFFFFF;
+        continue;
+      }
+      for (int x = 0; x < width; ++x) {
+        const unsigned long pixel = XGetPixel(image.get(), x, y);
+        out[x] = (red.eight_bits(pixel) << 16) | (green.eight_bits(pixel) << 8) |
+                 blue.eight_bits(pixel);
+      }
     }
   }
+  XSetErrorHandler(previous_handler);
+  if (!complete) return std::nullopt;
   return pixels;
 }
 
