@@ -201,7 +201,6 @@ LRESULT default_handling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       if (const DialogData* data = manager.dialog(dialog); data && data->font)
         DeleteObject(data->font);
       manager.dialogs.erase(dialog.value());
-      GetSystemMenu(dialog, TRUE);  // its own copy goes with it
       break;
     }
     default:

@@ -133,6 +133,8 @@ void User::destroy_tree(HWND hwnd) {
   }
   send(hwnd, WM_NCDESTROY, 0, 0);
   if (window(hwnd) == nullptr) return;
+  // A copy of the system menu goes with its window, whatever its procedure did.
+  GetSystemMenu(hwnd, TRUE);
   kill_timers_of(hwnd);
   if (focus_ == hwnd) focus_ = {};
   if (active_ == hwnd) active_ = {};

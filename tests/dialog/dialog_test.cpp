@@ -349,3 +349,19 @@ TEST(WinHelp, HasNoEngine) {
   EXPECT_EQ(WinHelp(HWND(), "", HELP_CONTEXT, 9000), FALSE);
   EXPECT_EQ(WinHelp(HWND(), "", HELP_QUIT, 0), TRUE);
 }
+
+TEST_F(DialogTest, ASystemMenuCopyGoesWithItsWindow) {
+  WNDCLASS wc;
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "plain";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  const HWND window = CreateWindowEx(0, "plain", "", WS_POPUP | WS_CAPTION | WS_SYSMENU, 10,
+                                     10, 100, 80, {}, {}, instance(), 0);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(GetSystemMenu(window, FALSE));
+  user::DialogManager& manager = platform().user().dialog_manager();
+  EXPECT_EQ(manager.system_menus.count(window.value()), 1u);
+  DestroyWindow(window);
+  EXPECT_EQ(manager.system_menus.count(window.value()), 0u)
+      << "a window that never reverted its copy still gives it up when it goes";
+}
