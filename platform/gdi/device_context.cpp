@@ -33,11 +33,6 @@ DeviceContext* Gdi::device_context(HDC handle) {
   return found == nullptr ? nullptr : std::get_if<DeviceContext>(&found->value);
 }
 
-void Gdi::set_dc_clip(HDC handle, Region clip) {
-  if (DeviceContext* dc = device_context(handle))
-    dc->clip = std::move(clip.intersect(screen_.bounds()));
-}
-
 // The previous mode, or 0 for a bad DC or an unknown mode (which changes nothing).
 std::int16_t Gdi::set_stretch_mode(HDC handle, std::int16_t mode) {
   DeviceContext* dc = device_context(handle);

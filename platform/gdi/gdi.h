@@ -64,7 +64,6 @@ class Gdi {
   // Deselects the DC's objects (finishing deletions that waited for that) and frees
   // it. A handle that is not a live DC is ignored.
   void close_dc(HDC dc);
-  void set_dc_clip(HDC dc, Region clip);
   // The record of a live DC, or null.
   DeviceContext* device_context(HDC dc);
 
