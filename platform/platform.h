@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/faults.h"
+#include "platform/module_resource.h"
 #include "platform/win.h"
 
 namespace win {

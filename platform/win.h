@@ -1,8 +1,10 @@
 // The Windows services of this platform: types, constants, messages and functions with
 // their Windows 3.1 names and meanings.
 //
-// Contract: this is the only header of the platform that program code (the saver's
-// folders and resources/) includes. Everything here behaves as a 16-bit Windows 3.1
+// Contract: this is the only header of the platform that the saver's folders include;
+// it holds the Windows API alone, so that the same folders compile against the real
+// one. The module's data formats are in platform/module_resource.h, the platform's few
+// additions to the API in platform/extensions.h (included at the end). Everything here behaves as a 16-bit Windows 3.1
 // program expects: WPARAM, UINT and BOOL are 16 bits, LPARAM and LRESULT 32 bits,
 // coordinates are signed 16-bit, handles are 16-bit values of distinct types. Texts are
 // Windows-1252 bytes. The functions act on the current platform (platform/platform.h),
@@ -12,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace win {
 
@@ -154,18 +155,6 @@ struct LOGBRUSH {
   COLORREF lbColor = 0;
   std::int16_t lbHatch = 0;
 };
-
-// Far pointers. A Windows 3.1 LPARAM can carry a far pointer (the MSG of a hook call, the
-// CREATESTRUCT of WM_CREATE, the text of WM_SETTEXT). This platform hands out 32-bit
-// tokens for such pointers while the call that carries them runs; FarPointer turns a
-// token back into the pointer. A token that names no live pointer gives nullptr.
-LPARAM MakeFarPointer(const void* pointer);
-void ReleaseFarPointer(LPARAM token);
-void* FarPointer(LPARAM token);
-template <class T>
-T* FarPointerTo(LPARAM token) {
-  return static_cast<T*>(FarPointer(token));
-}
 
 // Integer resource names, as in Windows: a name whose high word is 0 is a number.
 inline LPCSTR MAKEINTRESOURCE(WORD id) {
@@ -511,63 +500,6 @@ inline constexpr std::int16_t OPAQUE = 2;
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // ---------------------------------------------------------------------------------------
-// Resources: the module's data, as resources/ defines it and the host hands it over.
-
-struct StringResource {
-  UINT id;
-  LPCSTR text;  // Windows-1252, zero-terminated
-};
-
-// One control of a dialog template. Positions and sizes are in dialog units.
-struct DialogItemResource {
-  LPCSTR className;  // "static", "edit" or "button"
-  std::int16_t id;
-  LPCSTR text;
-  std::int16_t x, y, cx, cy;
-  DWORD style;
-};
-
-struct DialogResource {
-  UINT id;
-  DWORD style;
-  std::int16_t x, y, cx, cy;  // dialog units
-  LPCSTR caption;
-  LPCSTR fontName;  // with DS_SETFONT
-  std::int16_t pointSize;
-  std::span<const DialogItemResource> items;
-};
-
-// A 16-colour icon: each row is a string of one hex digit per pixel, an index into
-// `palette` (0x00RRGGBB); ' ' marks a transparent pixel.
-struct IconResource {
-  UINT id;
-  std::int16_t width, height;
-  std::span<const DWORD, 16> palette;
-  std::span<const LPCSTR> rows;
-};
-
-struct ExportResource {
-  LPCSTR name;
-  WORD ordinal;
-};
-
-using WINMAINPROC = std::int16_t (*)(HINSTANCE instance, HINSTANCE previousInstance,
-                                     LPSTR commandLine, std::int16_t showCommand);
-
-// The module definition: who the program is, what it exports and what it carries.
-struct ModuleResource {
-  LPCSTR name;         // module name
-  LPCSTR description;  // module description
-  WORD heapSize;
-  WORD stackSize;
-  std::span<const ExportResource> exports;
-  std::span<const StringResource> strings;
-  std::span<const DialogResource> dialogs;
-  std::span<const IconResource> icons;
-  WINMAINPROC winMain;
-};
-
-// ---------------------------------------------------------------------------------------
 // Kernel
 
 std::int16_t GetPrivateProfileInt(LPCSTR section, LPCSTR key, std::int16_t defaultValue,
@@ -771,3 +703,6 @@ std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data);
 
 }  // namespace win
+
+// The platform's additions that program code uses next to the API.
+#include "platform/extensions.h"

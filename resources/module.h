@@ -5,6 +5,6 @@
 // ordinals are fixed (ordinal 3 stays free).
 #pragma once
 
-#include "platform/win.h"
+#include "platform/module_resource.h"
 
 extern const win::ModuleResource spiegelflugModule;

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "platform/win.h"
+#include "platform/module_resource.h"
 
 // Constant-initialised, so the module definition may refer to it from any file.
 extern const std::span<const win::StringResource> spiegelflugStrings;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/kernel/file_descriptor.h"
+#include "platform/module_resource.h"
 #include "platform/win.h"
 
 namespace win::kernel {
