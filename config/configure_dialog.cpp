@@ -65,7 +65,9 @@ void InitialiseConfigureDialog(HWND dialog) {
   LoadTexts();
   LoadSettings();
   FillFields(dialog);
-  // A hand-edited value other than 0 and 1 goes to the box unchanged.
+  // A hand-edited value other than 0 and 1 (2, -1, ...) means protection on: it counts
+  // as 1 from here, so that one click on the box clears it and OK writes 0.
+  if (SaverSettings.PWProtected != 0) SaverSettings.PWProtected = 1;
   SendDlgItemMessage(dialog, idProtectionBox, BM_SETCHECK, WPARAM(SaverSettings.PWProtected),
                      0);
   changePasswordButton = GetDlgItem(dialog, idChangePasswordButton);

@@ -144,7 +144,9 @@ LRESULT button_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case BM_SETCHECK:
       if (ButtonState* s = manager.button(hwnd); s != nullptr && kind != BS_GROUPBOX &&
                                                  !is_push(kind)) {
-        s->check = wParam;
+        // A two-state check box has a mark or none, as in Windows: any non-zero state
+        // sets the mark, and BM_GETCHECK then answers 1.
+        s->check = wParam != 0 ? 1 : 0;
         redraw(hwnd);
       }
       return 0;

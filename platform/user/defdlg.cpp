@@ -17,6 +17,9 @@ namespace {
 DWORD style_of(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
 bool reachable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
 UINT dialog_code(HWND hwnd) { return UINT(SendMessage(hwnd, WM_GETDLGCODE, 0, 0)); }
+bool is_push_button(HWND hwnd) {
+  return (dialog_code(hwnd) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
 
 // The dialog's controls in template order, then any made later.
 std::vector<HWND> controls_of(HWND dialog) {
@@ -209,6 +212,28 @@ LRESULT default_handling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
   return DefWindowProc(dialog, message, wParam, lParam);
 }
 
+// The dialog manager's keys and mnemonics; everything else goes to its window.
+void handle_dialog_message(HWND dialog, MSG& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+      if (dialog_key(dialog, message)) return;
+      break;
+    case WM_CHAR:
+      // A letter is a mnemonic where the focus does not take characters.
+      if ((dialog_code(message.hwnd) & DLGC_WANTCHARS) == 0 && message.wParam > ' ' &&
+          take_mnemonic(dialog, char(message.wParam)))
+        return;
+      break;
+    case WM_SYSCHAR:
+      if (take_mnemonic(dialog, char(message.wParam))) return;
+      break;
+    default:
+      break;
+  }
+  TranslateMessage(&message);
+  DispatchMessage(&message);
+}
+
 }  // namespace
 
 HWND first_tab_stop(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
@@ -219,19 +244,34 @@ void focus_control(HWND dialog, HWND control) {
   if ((dialog_code(control) & DLGC_HASSETSEL) != 0)
     SendMessage(control, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
   save_focus(dialog);
+  show_default_border(dialog);
 }
 
 void set_default_id(HWND dialog, WORD id) {
   DialogData* data = dialog_manager().dialog(dialog);
   if (data == nullptr) return;
-  const WORD old = std::exchange(data->default_id, id);
-  const auto restyle = [&](WORD which, DWORD kind) {
-    const HWND button = GetDlgItem(dialog, std::int16_t(which));
-    if (button && (dialog_code(button) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0)
-      SendMessage(button, BM_SETSTYLE, WPARAM(kind), TRUE);
-  };
-  if (old != 0 && old != id) restyle(old, BS_PUSHBUTTON);
-  restyle(id, BS_DEFPUSHBUTTON);
+  data->default_id = id;
+  show_default_border(dialog);
+}
+
+void show_default_border(HWND dialog) {
+  const DialogData* data = dialog_manager().dialog(dialog);
+  if (data == nullptr) return;
+  // As in Windows 3.1, a push button that has the focus is the default push button;
+  // with the focus anywhere else in the dialog, the dialog's default (DM_GETDEFID) is.
+  // So the thick border is always on the button that Enter presses.
+  const HWND focus = GetFocus();
+  const HWND holder = focus ? child_holding(dialog, focus) : HWND();
+  HWND chosen;
+  if (holder && is_push_button(holder)) chosen = holder;
+  else if (data->default_id != 0) chosen = GetDlgItem(dialog, std::int16_t(data->default_id));
+  for (HWND control : controls_of(dialog)) {
+    if (!is_push_button(control)) continue;
+    const bool is_default = (dialog_code(control) & DLGC_DEFPUSHBUTTON) != 0;
+    if (is_default != (control == chosen))
+      SendMessage(control, BM_SETSTYLE, WPARAM(control == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                  TRUE);
+  }
 }
 
 LRESULT dialog_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -261,24 +301,13 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL IsDialogMessage(HWND dialog, MSG* message) {
   if (message == nullptr || !IsWindow(dialog)) return FALSE;
   if (message->hwnd != dialog && !user::child_holding(dialog, message->hwnd)) return FALSE;
-  switch (message->message) {
-    case WM_KEYDOWN:
-      if (user::dialog_key(dialog, *message)) return TRUE;
-      break;
-    case WM_CHAR:
-      // A letter is a mnemonic where the focus does not take characters.
-      if ((user::dialog_code(message->hwnd) & DLGC_WANTCHARS) == 0 &&
-          message->wParam > ' ' && user::take_mnemonic(dialog, char(message->wParam)))
-        return TRUE;
-      break;
-    case WM_SYSCHAR:
-      if (user::take_mnemonic(dialog, char(message->wParam))) return TRUE;
-      break;
-    default:
-      break;
-  }
-  TranslateMessage(message);
-  DispatchMessage(message);
+  const HWND focus_before = GetFocus();
+  user::handle_dialog_message(dialog, *message);
+  // A click, or the dialog procedure, may have moved the focus to another control; the
+  // default border follows it there as it follows Tab.
+  const HWND focus = GetFocus();
+  if (focus != focus_before && focus && IsWindow(dialog) && user::child_holding(dialog, focus))
+    user::show_default_border(dialog);
   return TRUE;
 }
 

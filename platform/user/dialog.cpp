@@ -102,6 +102,8 @@ void initialise_dialog(HWND dialog, LPARAM init_param) {
   if (DialogData* data = dialog_manager().dialog(dialog)) {
     const HWND focus = GetFocus();
     if (focus && GetParent(focus) == dialog) data->saved_focus = focus;
+    // The procedure may have put the focus on a push button itself.
+    show_default_border(dialog);
   }
 }
 

@@ -52,8 +52,13 @@ std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code, LPARAM
 // Puts the focus on `control` as the dialog manager moves it (Tab, mnemonics,
 // WM_NEXTDLGCTL): an edit field gets all its text selected.
 void focus_control(HWND dialog, HWND control);
-// DM_SETDEFID: the default push button style moves to the new default.
+// DM_SETDEFID: records the dialog's default push button, which gets the default style
+// unless a push button has the focus (show_default_border).
 void set_default_id(HWND dialog, WORD id);
+// Gives the default push button style (the thick border) to the push button that has
+// the focus, or, with the focus on another control, to the dialog's default
+// (DM_GETDEFID), and takes it from every other push button of the dialog.
+void show_default_border(HWND dialog);
 // GetDlgItemInt's reading of a text: the value, or none when it is no number of the
 // type (blanks around it are allowed).
 std::optional<long> parse_dialog_int(std::string_view text, bool is_signed);

@@ -195,6 +195,29 @@ TEST_F(ConfigTest, TheCheckBoxSwitchesProtectionAndButton109) {
   EXPECT_EQ(Profile(saverSection, "PWProtected"), "0");
 }
 
+TEST_F(ConfigTest, AHandEditedProtectionValueCountsAsOneFromTheOpening) {
+  for (const char* stored : {"2", "3", "-1", "-2", "32767"}) {
+    SCOPED_TRACE(stored);
+    WriteControlIni(std::string("[Screen Saver.Zemlaro Spiegelflug]\nPWProtected=") + stored +
+                    "\n");
+    // 109 is enabled: Shift+Tab from 101 stops there first, then on the box.
+    Run(Script().probe().keys("shift+tab", 2).key("space").probe().key("space").probe()
+            .key("space").key("return"));
+    EXPECT_EQ(picture(0)[108].check, 1u) << "shown as protection on";
+    EXPECT_TRUE(picture(0)[109].enabled);
+    EXPECT_EQ(picture(1)[108].check, 0u) << "one press clears it";
+    EXPECT_FALSE(picture(1)[109].enabled);
+    EXPECT_EQ(picture(2)[108].check, 1u) << "and the next sets it again";
+    EXPECT_TRUE(picture(2)[109].enabled);
+    EXPECT_EQ(Profile(saverSection, "PWProtected"), "0") << "three presses: off";
+
+    WriteControlIni(std::string("[Screen Saver.Zemlaro Spiegelflug]\nPWProtected=") + stored +
+                    "\n");
+    Run(Script().key("return"));
+    EXPECT_EQ(Profile(saverSection, "PWProtected"), "1") << "OK without a change: on, as 1";
+  }
+}
+
 TEST_F(ConfigTest, TheCheckBoxAndItsGroupAnswerTheMouseAndTheMnemonic) {
   // Where the controls stand, from a first run.
   Run(Script().probe().key("escape"));

@@ -143,6 +143,31 @@ TEST_F(DialogTest, SetDefIdMovesWhatEnterPressesAndTheDefaultStyle) {
   EXPECT_EQ(defid, MAKELONG(111, DC_HASDEFID));
 }
 
+TEST_F(DialogTest, AClickedPushButtonIsTheDefaultWhenItsCommandArrives) {
+  RECT info{};
+  run(2003, [&](HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    GetWindowRect(GetDlgItem(dialog, 111), &info);
+    EndDialog(dialog, 0);
+    return TRUE;
+  });
+  click((info.left + info.right) / 2, (info.top + info.bottom) / 2);
+  DWORD ok_style = 0, info_style = 0;
+  LONG defid = 0;
+  const std::int16_t result = run(2003, [&](HWND dialog, UINT message, WPARAM wParam, LPARAM l) {
+    if (message == WM_COMMAND && wParam == 111) {
+      ok_style = DWORD(GetWindowLong(GetDlgItem(dialog, IDOK), GWL_STYLE)) & 0x0F;
+      info_style = DWORD(GetWindowLong(GetDlgItem(dialog, 111), GWL_STYLE)) & 0x0F;
+      defid = SendMessage(dialog, DM_GETDEFID, 0, 0);
+    }
+    return message == WM_INITDIALOG ? TRUE : end_with_command(dialog, message, wParam, l);
+  });
+  EXPECT_EQ(result, 111);
+  EXPECT_EQ(info_style, BS_DEFPUSHBUTTON) << "the border went with the focus";
+  EXPECT_EQ(ok_style, BS_PUSHBUTTON);
+  EXPECT_EQ(defid, MAKELONG(IDOK, DC_HASDEFID)) << "the dialog's default stays OK";
+}
+
 TEST_F(DialogTest, AltF4CancelsUnlessTheProcedureHandlesClose) {
   struct Case {
     bool procedure_takes_close;
@@ -330,6 +355,27 @@ TEST_F(DialogTest, AutomaticCheckBoxTogglesBeforeItNotifies) {
     return FALSE;
   });
   EXPECT_EQ(check_at_notice, 1u);
+}
+
+TEST_F(DialogTest, ATwoStateCheckBoxKeepsOnlyMarkOrNone) {
+  struct Case {
+    WPARAM set;
+    UINT got;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {0xFFFF, 1}};
+  std::vector<UINT> got;
+  run(2003, [&](HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    for (const Case& c : cases) {
+      SendDlgItemMessage(dialog, 108, BM_SETCHECK, c.set, 0);
+      got.push_back(IsDlgButtonChecked(dialog, 108));
+    }
+    EndDialog(dialog, 1);
+    return TRUE;
+  });
+  ASSERT_EQ(got.size(), std::size(cases));
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i], cases[i].got) << "BM_SETCHECK " << cases[i].set;
 }
 
 TEST_F(DialogTest, AMissingTemplateOrAFaultGivesMinusOne) {
