@@ -9,7 +9,7 @@
 #pragma once
 
 #include "host/options.h"
-#include "platform/win.h"
+#include "platform/platform.h"
 
 namespace host {
 
