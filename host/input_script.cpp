@@ -1,11 +1,12 @@
 #include "host/input_script.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
-#include "platform/win.h"
+#include "host/german_layout.h"
+#include "platform/platform.h"
 
 namespace host {
 
@@ -13,63 +14,6 @@ namespace {
 
 using win::InputEvent;
 using win::KeyModifier;
-
-// The keys of the German layout that have no VK_ name of their own in the platform.
-constexpr std::uint16_t vk_oem_1 = 0xBA;       // ü
-constexpr std::uint16_t vk_oem_plus = 0xBB;    // + *
-constexpr std::uint16_t vk_oem_comma = 0xBC;   // , ;
-constexpr std::uint16_t vk_oem_minus = 0xBD;   // - _
-constexpr std::uint16_t vk_oem_period = 0xBE;  // . :
-constexpr std::uint16_t vk_oem_2 = 0xBF;       // # '
-constexpr std::uint16_t vk_oem_3 = 0xC0;       // ö
-constexpr std::uint16_t vk_oem_4 = 0xDB;       // ß ?
-constexpr std::uint16_t vk_oem_5 = 0xDC;       // ^ °
-constexpr std::uint16_t vk_oem_6 = 0xDD;       // ´ `
-constexpr std::uint16_t vk_oem_7 = 0xDE;       // ä
-constexpr std::uint16_t vk_oem_102 = 0xE2;     // < >
-
-struct KeyStroke {
-  std::uint16_t virtual_key = 0;
-  bool shift = false;
-};
-
-// Which key of the German layout types a Windows-1252 character; virtual key 0 when
-// none does without AltGr.
-KeyStroke key_for_character(std::uint8_t c) {
-  if (c >= 'a' && c <= 'z') return {std::uint16_t(c - 'a' + 'A'), false};
-  if (c >= 'A' && c <= 'Z') return {c, true};
-  if (c >= '0' && c <= '9') return {c, false};
-  static constexpr std::string_view digit_row_shifted = "=!\"\xA7$%&/()";  // shift+0..9
-  if (const std::size_t at = digit_row_shifted.find(char(c)); at != std::string_view::npos) {
-    return {std::uint16_t('0' + at), true};
-  }
-  struct Pair {
-    std::uint8_t plain, shifted;
-    std::uint16_t virtual_key;
-  };
-  static constexpr Pair pairs[] = {
-      {0xFC, 0xDC, vk_oem_1},    {'+', '*', vk_oem_plus},   {',', ';', vk_oem_comma},
-      {'-', '_', vk_oem_minus},  {'.', ':', vk_oem_period}, {'#', '\'', vk_oem_2},
-      {0xF6, 0xD6, vk_oem_3},    {0xDF, '?', vk_oem_4},     {'^', 0xB0, vk_oem_5},
-      {0xB4, '`', vk_oem_6},     {0xE4, 0xC4, vk_oem_7},    {'<', '>', vk_oem_102},
-      {' ', ' ', win::VK_SPACE},
-  };
-  for (const Pair& pair : pairs) {
-    if (c == pair.plain) return {pair.virtual_key, false};
-    if (c == pair.shifted) return {pair.virtual_key, true};
-  }
-  if (c == '\t') return {win::VK_TAB, false};
-  return {0, false};
-}
-
-// The character that a key types with or without Shift, the inverse of the table above.
-std::uint8_t character_of_key(std::uint16_t virtual_key, bool shift) {
-  for (int c = 0x20; c <= 0xFF; ++c) {
-    const KeyStroke stroke = key_for_character(std::uint8_t(c));
-    if (stroke.virtual_key == virtual_key && stroke.shift == shift) return std::uint8_t(c);
-  }
-  return 0;
-}
 
 std::string upper(std::string_view text) {
   std::string result(text);
@@ -110,76 +54,6 @@ std::optional<std::uint16_t> virtual_key_named(std::string_view upper_name) {
     }
   }
   return std::nullopt;
-}
-
-// The character a key_down carries: what the key types, none with Ctrl or Alt.
-std::uint8_t typed_character(std::uint16_t virtual_key, KeyModifier modifiers) {
-  if (has(modifiers, KeyModifier::ctrl)) return 0;
-  // Alt with a letter or digit still types it, so that TranslateMessage makes the
-  // WM_SYSCHAR that the dialogs' & mnemonics answer.
-  if (has(modifiers, KeyModifier::alt)) {
-    const bool letter_or_digit = (virtual_key >= 'A' && virtual_key <= 'Z') ||
-                                 (virtual_key >= '0' && virtual_key <= '9');
-    return letter_or_digit ? character_of_key(virtual_key, has(modifiers, KeyModifier::shift))
-                           : 0;
-  }
-  switch (virtual_key) {
-    case win::VK_RETURN:
-      return 13;
-    case win::VK_TAB:
-      return 9;
-    case win::VK_BACK:
-      return 8;
-    case win::VK_ESCAPE:
-      return 27;
-    default:
-      break;
-  }
-  const bool letter_or_digit_or_space = (virtual_key >= 'A' && virtual_key <= 'Z') ||
-                                        (virtual_key >= '0' && virtual_key <= '9') ||
-                                        virtual_key == win::VK_SPACE;
-  if (!letter_or_digit_or_space) return 0;
-  return character_of_key(virtual_key, has(modifiers, KeyModifier::shift));
-}
-
-// Strict UTF-8 to Windows-1252. Returns false for malformed UTF-8, for characters that
-// Windows-1252 cannot hold and for control characters other than Tab.
-bool to_windows_1252(std::string_view utf8, std::string& out) {
-  static constexpr std::array<char16_t, 32> high_block = {
-      // 0x80..0x9F
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = std::uint8_t(utf8[i]);
-    const int length = lead < 0x80             ? 1
-                       : (lead & 0xE0) == 0xC0 ? 2
-                       : (lead & 0xF0) == 0xE0 ? 3
-                       : (lead & 0xF8) == 0xF0 ? 4
-                                               : 0;
-    if (length == 0 || i + length > utf8.size()) return false;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto next = std::uint8_t(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF) return false;  // overlong or too big
-    i += length;
-
-    if (code == '\t' || (code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code <= 0xFF)) {
-      out += char(code);
-      continue;
-    }
-    std::size_t found = 0;
-    while (found < high_block.size() && (high_block[found] == 0 || high_block[found] != code)) {
-      ++found;
-    }
-    if (found == high_block.size()) return false;
-    out += char(0x80 + found);
-  }
-  return true;
 }
 
 std::vector<std::string_view> split_blanks(std::string_view text) {
@@ -233,11 +107,13 @@ class LineParser {
   }
 
   std::string text(std::string_view typed) {
-    std::string characters;
-    if (!to_windows_1252(typed, characters)) {
+    const std::optional<std::string> converted = win::windows_1252::from_utf8(typed);
+    const auto control = [](char c) { return (std::uint8_t(c) < 0x20 && c != '\t') || c == 0x7F; };
+    if (!converted || std::any_of(converted->begin(), converted->end(), control)) {
       return "text holds a character that cannot be typed (not Windows-1252, a control "
              "character or malformed UTF-8)";
     }
+    const std::string& characters = *converted;
     if (characters.empty()) return "text needs something to type after one blank";
     for (const char c : characters) {
       const KeyStroke stroke = key_for_character(std::uint8_t(c));

@@ -11,8 +11,9 @@
 // part of the text) and blank lines are ignored. Kinds, key names and prefixes ignore
 // case. The file is UTF-8; typed text must stay within Windows-1252.
 //
-// Keys follow the German keyboard layout, as the saver's users had it: a character
-// arrives with the virtual key that types it and Shift where the layout needs it.
+// Keys follow the German keyboard layout (german_layout.h), as the saver's users had it:
+// a character arrives with the virtual key that types it and Shift where the layout
+// needs it.
 // Characters that the layout types only with AltGr, or not at all, arrive as a key_down
 // with virtual key 0 that carries the character alone, as composed characters do.
 //

@@ -15,9 +15,7 @@
 #include "host/sdl/sdl_backend.h"
 #include "host/stop_signal.h"
 #include "host/windows_dir.h"
-#include "platform/gdi/gdi.h"
 #include "platform/platform.h"
-#include "platform/user/user.h"
 
 namespace host {
 
@@ -101,20 +99,18 @@ std::string check_combination(const Options& options) {
   return {};
 }
 
-// Watches every dispatched message: counts the ticks of top-level windows (the saver
-// window's WM_TIMER), records a frame on each, and ends the run at the tick limit.
+// Counts the ticks of top-level windows (the saver window's WM_TIMER), records a frame
+// on each, and ends the run at the tick limit.
 class TickObserver {
  public:
   TickObserver(win::Platform& platform, HeadlessBackend* headless,
                std::optional<std::uint32_t> tick_limit, GifRecorder* recorder)
       : platform_(platform), headless_(headless), tick_limit_(tick_limit), recorder_(recorder) {}
 
-  void operator()(const win::MSG& message) {
-    if (message.message != win::WM_TIMER || !win::IsWindow(message.hwnd)) return;
-    if ((win::GetWindowLong(message.hwnd, win::GWL_STYLE) & win::WS_CHILD) != 0) return;
+  void operator()() {
     ++ticks_;
     if (recorder_ != nullptr) {
-      recorder_->add_frame(platform_.gdi().screen_view(), platform_.backend().now_ms());
+      recorder_->add_frame(platform_.screen(), platform_.backend().now_ms());
     }
     if (tick_limit_ && ticks_ == *tick_limit_ && headless_ != nullptr) headless_->request_stop();
   }
@@ -184,27 +180,26 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   std::unique_ptr<GifRecorder> recorder;
   win::Platform platform(*backend, {*windows_dir});
   if (!options.record_file.empty()) {
-    recorder = GifRecorder::create(options.record_file, platform.gdi().screen_size(), error);
+    recorder = GifRecorder::create(options.record_file, platform.screen_size(), error);
     if (!recorder) {
       report("--record " + error);
       return exit_usage;
     }
-    recorder->add_frame(platform.gdi().screen_view(), backend->now_ms());
+    recorder->add_frame(platform.screen(), backend->now_ms());
   }
   if (options.ticks || recorder) {
-    platform.user().set_dispatch_observer(
-        TickObserver(platform, headless, options.ticks, recorder.get()));
+    platform.set_tick_observer(TickObserver(platform, headless, options.ticks, recorder.get()));
   }
 
   const win::RunResult result = platform.run(module, options.command_line);
   int status = exit_status(result);
 
   if (!options.snapshot_file.empty() &&
-      !write_png(options.snapshot_file, platform.gdi().screen_view(), error)) {
+      !write_png(options.snapshot_file, platform.screen(), error)) {
     report("--snapshot " + error);
     status = exit_usage;
   }
-  if (recorder && !recorder->finish(platform.gdi().screen_view(), backend->now_ms(), error)) {
+  if (recorder && !recorder->finish(platform.screen(), backend->now_ms(), error)) {
     report("--record " + error);
     status = exit_usage;
   }

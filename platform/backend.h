@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/windows_1252.h"
+
 namespace win {
 
 struct ScreenSize {
@@ -77,7 +79,9 @@ struct InputEvent {
   };
   Kind kind = Kind::mouse_move;
   std::uint16_t virtual_key = 0;  // key events: the Windows virtual-key code
-  std::uint8_t character = 0;     // key_down: the Windows-1252 character it types, or 0
+  // key_down: the Windows-1252 character it types, or 0; windows_1252.h converts a
+  // host's Unicode text.
+  std::uint8_t character = 0;
   KeyModifier modifiers = KeyModifier::none;  // key and button events
   MouseButton button = MouseButton::left;     // button events
   int x = 0, y = 0;  // mouse events: screen pixels (moves are clamped by the platform)

@@ -46,6 +46,24 @@ Platform& Platform::current() {
 
 bool Platform::installed() { return current_platform != nullptr; }
 
+HINSTANCE Platform::load_module(const ModuleResource& module) {
+  return kernel_->load_module(module).instance;
+}
+
+ScreenSize Platform::screen_size() const { return gdi_->screen_size(); }
+
+PixelView Platform::screen() const { return gdi_->screen_view(); }
+
+std::vector<PixelRect> Platform::take_damage() { return gdi_->take_damage().rects(); }
+
+void Platform::set_tick_observer(std::function<void()> observer) {
+  user_->set_dispatch_observer([this, observer = std::move(observer)](const MSG& message) {
+    if (message.message != WM_TIMER) return;
+    const user::Window* w = user_->window(message.hwnd);
+    if (w != nullptr && (w->style & WS_CHILD) == 0) observer();
+  });
+}
+
 RunResult Platform::run(const ModuleResource& module, std::string_view command_line) {
   kernel::LoadedModule loaded = kernel_->load_module(module);
   // WinMain gets a modifiable, zero-terminated copy, as the task's command line is.

@@ -6,12 +6,18 @@
 // platform, and it means that two Platforms can never exist at once (the second aborts).
 // Everything else (windows, GDI objects, profile access, timers) hangs off this object
 // and dies with it.
+//
+// The host face: a host, a tool or a benchmark sees the platform through this header
+// and backend.h alone: run(), the screen's pixels, the tick observer and the damage.
+// The layers behind kernel(), gdi() and user() are the platform's own (and the tests').
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/faults.h"
@@ -62,6 +68,23 @@ class Platform {
   // Loads the module, finds whether another copy runs (the instance lock in the Windows
   // folder) and calls its WinMain with the command line.
   RunResult run(const ModuleResource& module, std::string_view command_line);
+  // Loads the module without calling its WinMain, for a benchmark that drives the
+  // program's procedures itself; returns its instance.
+  HINSTANCE load_module(const ModuleResource& module);
+
+  // --- The host face
+  ScreenSize screen_size() const;
+  // The screen framebuffer as it is now, without the cursor; valid until the next
+  // Windows service runs.
+  PixelView screen() const;
+  // The rectangles written since the last call (or the last present); the next damage
+  // starts empty. A run hands it to Backend::present itself; a benchmark that draws
+  // without waiting for messages takes it once a frame, as a presenter would.
+  std::vector<PixelRect> take_damage();
+  // Called after DispatchMessage has handed a top-level window a WM_TIMER that left the
+  // window alive: the ticks of the saver window. It takes the one dispatch observer of
+  // the user layer, so it replaces any observer set before.
+  void set_tick_observer(std::function<void()> observer);
 
   Backend& backend() { return backend_; }
   Faults& faults() { return faults_; }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/headless/headless_backend.h"
-#include "platform/gdi/gdi.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,14 +20,14 @@ struct Screen {
       : size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))},
         backend(size, std::vector<std::uint32_t>(pixels(), 0x336699), 0, {}),
         platform(backend, {std::filesystem::temp_directory_path() / "spiegelflug-gdi-bench"}),
-        dc(platform.gdi().open_dc(0, 0, gdi::Region(platform.gdi().screen_rect()))) {}
+        dc(GetDC(nullptr)) {}
   std::size_t pixels() const {
     return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   }
   std::int16_t w() const { return static_cast<std::int16_t>(size.width); }
   std::int16_t h() const { return static_cast<std::int16_t>(size.height); }
   // The presenter takes the damage once a frame; a benchmark must do the same.
-  void end_frame() { benchmark::DoNotOptimize(platform.gdi().take_damage()); }
+  void end_frame() { benchmark::DoNotOptimize(platform.take_damage()); }
 
   ScreenSize size;
   host::HeadlessBackend backend;

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "host/headless/headless_backend.h"
-#include "platform/gdi/gdi.h"
-#include "platform/kernel/kernel.h"
 #include "platform/platform.h"
 #include "resources/module.h"
 #include "saver/animation.h"
@@ -51,7 +49,7 @@ void BM_AnimationStep(benchmark::State& state) {
                                 1000, {});
   {
     win::Platform platform(backend, win::PlatformOptions{folder});
-    moduleInstance = platform.kernel().load_module(spiegelflugModule).instance;
+    moduleInstance = platform.load_module(spiegelflugModule);
     win::LoadString(moduleInstance, idsSaverSection, SaverTexts.saverSection,
                     saverSectionCapacity);
     if (CreateSaverWindow(moduleInstance, win::HINSTANCE()) == 0) {
@@ -61,7 +59,7 @@ void BM_AnimationStep(benchmark::State& state) {
       // pile up over the iterations, which no run ever sees.
       for (auto _ : state) {
         AnimationStep(saverWindow);
-        benchmark::DoNotOptimize(platform.gdi().take_damage());
+        benchmark::DoNotOptimize(platform.take_damage());
       }
     }
   }

@@ -59,44 +59,6 @@ constexpr std::array punctuation_keys{
     ScanCode{SDL_SCANCODE_APOSTROPHE, 0xDE},   ScanCode{SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
 };
 
-// Windows-1252 0x80..0x9F; 0 where the code page leaves a byte unassigned.
-constexpr std::array<char32_t, 32> cp1252_high{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The first code point of UTF-8 text; nothing when malformed or empty.
-std::optional<char32_t> first_code_point(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  int length = 0;
-  char32_t value = 0;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < static_cast<std::size_t>(length)) return std::nullopt;
-  for (int i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (byte & 0x3F);
-  }
-  // Overlong forms are malformed.
-  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < smallest[length]) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 std::uint16_t virtual_key(const SDL_Keysym& key) {
@@ -124,14 +86,10 @@ std::uint16_t virtual_key(const SDL_Keysym& key) {
 }
 
 std::uint8_t windows_1252(std::string_view utf8) {
-  const std::optional<char32_t> code = first_code_point(utf8);
-  if (!code) return 0;
-  if (*code < 0x20 || *code == 0x7F) return 0;
-  if (*code < 0x80 || (*code >= 0xA0 && *code <= 0xFF)) return static_cast<std::uint8_t>(*code);
-  for (std::size_t i = 0; i < cp1252_high.size(); ++i) {
-    if (cp1252_high[i] != 0 && cp1252_high[i] == *code) return static_cast<std::uint8_t>(0x80 + i);
-  }
-  return 0;
+  const std::optional<win::windows_1252::DecodedCharacter> decoded =
+      win::windows_1252::decode_utf8(utf8);
+  if (!decoded || decoded->code < 0x20 || decoded->code == 0x7F) return 0;
+  return win::windows_1252::from_unicode(decoded->code).value_or(0);
 }
 
 std::uint8_t typed_character(const SDL_Keysym& key, std::string_view text) {

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/platform.h"
+#include "platform/windows_1252.h"
 
 namespace win::gdi {
 
@@ -41,19 +42,7 @@ bool acceptable_family(std::string_view wanted, std::string_view found) {
   return true;
 }
 
-// The 32 characters that Windows-1252 puts at 0x80..0x9F; 0 where it has none.
-constexpr char16_t ansi_high_controls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 }  // namespace
-
-char32_t unicode_from_ansi(std::uint8_t character) {
-  if (character >= 0x80 && character < 0xA0) return ansi_high_controls[character - 0x80];
-  return character;  // the rest of Windows-1252 is Latin-1
-}
 
 struct FontLibrary::Library {
   FT_Library freetype = nullptr;
@@ -163,7 +152,7 @@ const Glyph& FontFace::glyph(std::uint8_t character) {
   if (slot) return *slot;
   slot = std::make_unique<Glyph>();
   FT_Face f = face_->face;
-  const FT_UInt index = FT_Get_Char_Index(f, unicode_from_ansi(character));
+  const FT_UInt index = FT_Get_Char_Index(f, windows_1252::to_unicode(character));
   // Mono hinting and rendering: every pixel is ink or paper, as on a Windows 3.1 screen.
   if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return *slot;
   const FT_GlyphSlot g = f->glyph;

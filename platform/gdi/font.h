@@ -86,7 +86,4 @@ class FontLibrary {
   std::map<std::tuple<std::string, int, FontWeight>, std::unique_ptr<FontFace>> fonts_;
 };
 
-// The Unicode character that a Windows-1252 byte stands for.
-char32_t unicode_from_ansi(std::uint8_t character);
-
 }  // namespace win::gdi

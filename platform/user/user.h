@@ -68,7 +68,7 @@ class User {
   // install_system_classes.
   DialogManager& dialog_manager() { return *dialog_manager_; }
 
-  // --- For the host
+  // --- For Platform::set_tick_observer and tests
   // Called after every DispatchMessage returns, with the message dispatched.
   void set_dispatch_observer(std::function<void(const MSG&)> observer);
 

@@ -4,6 +4,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/text.h"
 #include "platform/user/dialog.h"
+#include "platform/windows_1252.h"
 
 using namespace win;
 
@@ -38,9 +39,9 @@ TEST(Text, LayoutBreaksAtLineFeedsAndWordsAndStripsMnemonics) {
 }
 
 TEST(Text, WindowsAnsiBecomesUnicodeOnlyInTheRenderer) {
-  EXPECT_EQ(gdi::unicode_from_ansi(0xFC), U'\u00FC');
-  EXPECT_EQ(gdi::unicode_from_ansi(0xDF), U'\u00DF');
-  EXPECT_EQ(gdi::unicode_from_ansi(0x80), U'\u20AC');
+  EXPECT_EQ(windows_1252::to_unicode(0xFC), U'\u00FC');
+  EXPECT_EQ(windows_1252::to_unicode(0xDF), U'\u00DF');
+  EXPECT_EQ(windows_1252::to_unicode(0x80), U'\u20AC');
   gdi::FontLibrary library;
   const gdi::Glyph& umlaut = library.dialog_font().glyph(0xFC);
   int ink = 0;

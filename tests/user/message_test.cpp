@@ -194,5 +194,45 @@ TEST_F(MessageTest, TheDispatchObserverSeesEveryDispatchedMessageAfterTheProcedu
   EXPECT_EQ(observed, (std::vector<UINT>{WM_USER, WM_TIMER}));
 }
 
+// The host counts the saver window's ticks: WM_TIMER of top-level windows, told after
+// the procedure has handled it, and only while the window lives on.
+TEST_F(MessageTest, TheTickObserverSeesTopLevelTimersAfterTheProcedure) {
+  const HWND w = make_window();
+  const HWND child = create("TestWindow", WS_CHILD | WS_VISIBLE, {0, 0, 5, 5}, w);
+  const HWND doomed = make_window();
+  pump();
+  forget_seen();
+  int ticks = 0;
+  platform().set_tick_observer([&] {
+    EXPECT_FALSE(take_seen_of({WM_TIMER}).empty());  // the procedure already had it
+    ++ticks;
+  });
+  set_answer([&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (hwnd == doomed && message == WM_TIMER) DestroyWindow(doomed);
+    return std::nullopt;
+  });
+  // Dispatches up to the next WM_TIMER (destroying a window paints the one below).
+  const auto dispatch_next = [&] {
+    for (;;) {
+      MSG m = next();
+      DispatchMessage(&m);
+      if (m.message == WM_TIMER || m.message == WM_USER) return m.hwnd;
+    }
+  };
+  PostMessage(w, WM_USER, 0, 0);
+  dispatch_next();
+  EXPECT_EQ(ticks, 0) << "a posted message is no tick";
+  SetTimer(child, 1, 10, nullptr);
+  EXPECT_EQ(dispatch_next(), child);
+  EXPECT_EQ(ticks, 0) << "a child's timer is no tick";
+  KillTimer(child, 1);
+  SetTimer(doomed, 1, 10, nullptr);
+  EXPECT_EQ(dispatch_next(), doomed);
+  EXPECT_EQ(ticks, 0) << "a window that its tick destroyed counts no more";
+  SetTimer(w, 1, 10, nullptr);
+  EXPECT_EQ(dispatch_next(), w);
+  EXPECT_EQ(ticks, 1);
+}
+
 }  // namespace
 }  // namespace user_test

@@ -13,9 +13,7 @@
 
 #include "host/headless/headless_backend.h"
 #include "host/png_io.h"
-#include "platform/gdi/gdi.h"
 #include "platform/platform.h"
-#include "platform/win.h"
 #include "resources/dialogs.h"
 
 using namespace win;
@@ -34,7 +32,7 @@ void capture() {
     DispatchMessage(&m);
   }
   std::string error;
-  written = host::write_png(output, platform.gdi().screen_view(), error);
+  written = host::write_png(output, platform.screen(), error);
   if (!written) std::fprintf(stderr, "dialog_preview: %s\n", error.c_str());
 }
 
