@@ -3,6 +3,7 @@
 // filter hook with MSGF_MESSAGEBOX. Only MB_OK boxes exist on this platform.
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/platform.h"
 #include "platform/user/controls.h"
@@ -10,6 +11,8 @@
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/geometry.h"
+#include "platform/user/metrics.h"
+#include "platform/user/nonclient.h"
 
 namespace win::user {
 
@@ -69,11 +72,19 @@ std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const int content_height = std::max(icon != nullptr ? 32 : 0, layout.height());
   const int text_top = user::margin + (content_height - layout.height()) / 2;
   const int button_top = user::margin + content_height + user::margin;
-  const int width = std::max(text_left + layout.width + user::margin,
-                             user::button_width + 2 * user::margin);
+  constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  // As Windows sizes a message box, it is at least as wide as its caption needs: the
+  // caption text beside the system-menu box, with half a box's width of room on either
+  // side. It is never wider than the screen, which then cuts a caption too long.
+  gdi::Gdi& g = platform.gdi();
+  gdi::FontFace& caption_face = g.fonts().face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));
+  const int caption_width = caption_face.text_width(title) + 2 * user::metrics::size_box;
+  const int widest = screen.width - 2 * user::frame_width(style, 0);
+  const int width = std::min(widest, std::max({text_left + layout.width + user::margin,
+                                               user::button_width + 2 * user::margin,
+                                               caption_width}));
   const int height = button_top + user::button_height + user::margin * 3 / 4;
 
-  constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   const int left = (screen.width - width) / 2, top = (screen.height - height) / 2;
   const RECT client{user::clamp16(left), user::clamp16(top), user::clamp16(left + width),
                     user::clamp16(top + height)};

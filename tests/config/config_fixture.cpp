@@ -41,6 +41,7 @@ DialogPicture TakePicture() {
   char buffer[512];
   win::GetWindowText(dialog, buffer, sizeof buffer);
   picture.caption = buffer;
+  win::GetWindowRect(dialog, &picture.screen);
   for (const win::HWND control : win::Platform::current().user().child_windows(dialog)) {
     const std::int16_t id = win::GetDlgCtrlID(control);
     if (id == -1) continue;

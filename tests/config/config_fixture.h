@@ -26,6 +26,7 @@ struct ControlPicture {
 
 struct DialogPicture {
   std::string caption;                         // of the active window
+  win::RECT screen;                            // its window rectangle, screen pixels
   std::map<std::int16_t, ControlPicture> controls;  // by control id; -1 ids left out
   std::int16_t focusId = 0;                    // the control that has the focus; 0 none
   win::WORD defaultId = 0;                     // DM_GETDEFID; 0 none

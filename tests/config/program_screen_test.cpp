@@ -3,10 +3,13 @@
 // border). Where the controls stand comes from a run of the same dialogs in this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdi.h"
 #include "tests/config/config_fixture.h"
 #include "tests/saver/child_process.h"
 #include "tests/saver/png_files.h"
@@ -180,6 +183,35 @@ TEST_F(ProgramScreenTest, TheThickBorderFollowsTheFocusInTheChangePasswordDialog
                 .key("return").key("escape"), run);
   EXPECT_EQ(run.exitStatus, 1) << run.errorOutput;
   EXPECT_EQ(Profile("ScreenSaver", "Password"), "");
+}
+
+TEST_F(ProgramScreenTest, TheFailedHelpBoxShowsItsWholeCaption) {
+  const std::string protectionOn = "[Screen Saver.Zemlaro Spiegelflug]\nPWProtected=1\n";
+  const Script help = Script().key("shift+tab").key("space").key("f1");
+  WriteControlIni(protectionOn);
+  const DialogPicture layout = Layout(help);
+  const std::string caption = "ZEMLARO: SPIEGELFLUG";
+  ASSERT_EQ(layout.caption, caption);
+  win::gdi::Gdi& g = platform().gdi();
+  const int caption_width =
+      g.fonts().face_for(*g.font(win::HFONT(g.stock_object(win::SYSTEM_FONT))))
+          .text_width(caption);
+
+  ChildRun run;
+  const std::optional<ModelImage> image = RunBinary(help, run);
+  ASSERT_TRUE(image) << run.errorOutput;
+  // The caption's white letters on the active caption's blue: in the bar's rows, right
+  // of the 18-pixel system-menu box, inside the one-pixel border.
+  const win::RECT& box = layout.screen;
+  int left = box.right, right = box.left;
+  for (int y = box.top + 1; y < box.top + 19; ++y)
+    for (int x = box.left + 1 + 18; x < box.right - 1; ++x)
+      if (image->at(x, y) == white) {
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+      }
+  EXPECT_GE(right - left, caption_width - 2) << "the caption is not cut";
+  EXPECT_LE(box.right - box.left, 640);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The dialog manager driven by scripted keystrokes through the headless host: sizes,
 // typing, masking, the keyboard interface, the system menu, hooks and nesting.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_manager.h"
+#include "platform/user/user.h"
 #include "tests/dialog/dialog_fixture.h"
 
 using namespace win;
@@ -272,6 +275,37 @@ TEST_F(DialogTest, TheHookSeesKeysOfDialogsAndMessageBoxesAndCanDropThem) {
   EXPECT_EQ(box->caption, "\xC4" "ndere Kennwort...");
   EXPECT_EQ(box->text.substr(0, 7), "Das alt");
   UnhookWindowsHook(WH_MSGFILTER, recording_hook);
+}
+
+TEST_F(DialogTest, AMessageBoxIsAsWideAsItsCaptionNeedsAndNoWiderThanTheScreen) {
+  // F12, which nothing answers, is dispatched: the box is measured then.
+  RECT shown{};
+  platform().user().set_dispatch_observer([&](const MSG& message) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F12)
+      GetWindowRect(GetActiveWindow(), &shown);
+  });
+  gdi::Gdi& g = platform().gdi();
+  gdi::FontFace& caption_font = g.fonts().face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));
+  constexpr int system_menu_box = 18;
+  constexpr int border = 1;
+
+  // A short text under a long caption: the caption decides the width, with room for
+  // the system-menu box and some on either side of the text.
+  const std::string caption = "ZEMLARO: SPIEGELFLUG";
+  key(VK_F12);
+  key(VK_RETURN);
+  EXPECT_EQ(MessageBox(nullptr, "", caption.c_str(), MB_OK), IDOK);
+  EXPECT_GE(shown.right - shown.left,
+            caption_font.text_width(caption) + system_menu_box + 8 + 2 * border);
+  EXPECT_LE(std::abs(shown.left + shown.right - 640), 1) << "centred";
+
+  // A caption longer than the screen is wide: the box stops at the screen's edges.
+  const std::string endless(200, 'W');
+  key(VK_F12);
+  key(VK_RETURN);
+  EXPECT_EQ(MessageBox(nullptr, "kurz", endless.c_str(), MB_ICONHAND), IDOK);
+  EXPECT_EQ(shown.left, 0);
+  EXPECT_EQ(shown.right, 640);
 }
 
 TEST_F(DialogTest, ANestedDialogDisablesItsOwnerAndGivesTheFocusBack) {
