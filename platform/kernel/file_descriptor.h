@@ -1,11 +1,13 @@
-// An owned POSIX file descriptor, closed when it goes; and the lock files of the Windows
-// folder.
+// An owned POSIX file descriptor, closed when it goes; and advisory locks on files and
+// folders.
 //
 // Contract: kernel-internal. Lock files are never removed: removing one while another
-// process waits on it would let two holders in at once.
+// process opens it would let two holders in at once. No lock call blocks without bound.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace win::kernel {
@@ -34,15 +36,20 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
-enum class LockWait { block, no_wait };
-
 struct FileLock {
   enum class State { held, busy, failed };
-  State state = State::failed;  // busy: another open file holds it (no_wait only)
+  State state = State::failed;  // busy: another open file holds it
   FileDescriptor fd;            // open while held; closing it releases the lock
 };
 
-// Opens (creating it) the lock file `path` and takes an exclusive advisory lock on it.
-FileLock lock_file(const std::filesystem::path& path, LockWait wait);
+// Opens (creating it, readable and writable by the owner only) the lock file `path`
+// and tries once to take an exclusive advisory lock on it.
+FileLock try_lock_file(const std::filesystem::path& path);
+
+// Takes an exclusive advisory lock on the folder itself, so that the lock adds nothing
+// to the folder. Tries for at most `limit` (busy afterwards), and stops early (busy) once
+// `give_up` says so; it is asked every few milliseconds. Signals do not end the wait.
+FileLock lock_folder(const std::filesystem::path& folder, std::chrono::milliseconds limit,
+                     const std::function<bool()>& give_up);
 
 }  // namespace win::kernel

@@ -20,7 +20,7 @@ std::filesystem::path checked_folder(std::filesystem::path windows_dir) {
 
 Kernel::Kernel(Backend& backend, Faults& faults, std::filesystem::path windows_dir)
     : backend_(backend),
-      profiles_(faults, checked_folder(windows_dir)),
+      profiles_(backend, faults, checked_folder(windows_dir)),
       modules_(std::move(windows_dir)),
       proc_instances_(faults) {}
 

@@ -22,8 +22,8 @@ namespace win::kernel {
 
 class Kernel {
  public:
-  // `windows_dir` holds the profile files and the instance locks; it is made when first
-  // needed. An empty path is a programming error and aborts.
+  // `windows_dir` holds the profile files; it is made when first needed. An empty path
+  // is a programming error and aborts.
   Kernel(Backend& backend, Faults& faults, std::filesystem::path windows_dir);
   ~Kernel();
   Kernel(const Kernel&) = delete;

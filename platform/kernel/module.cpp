@@ -1,12 +1,14 @@
 #include "platform/kernel/module.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "platform/kernel/ansi.h"
+#include "platform/kernel/instance_lock.h"
 #include "platform/kernel/kernel.h"
 #include "platform/platform.h"
 
@@ -62,8 +64,8 @@ HINSTANCE Modules::next_handle() const {
 
 LoadedModule Modules::load(const ModuleResource& resource) {
   const std::string_view name = resource.name == nullptr ? "" : resource.name;
-  // The name becomes a file name in the Windows folder; a name that could point
-  // elsewhere is a fault of the module definition.
+  // The name becomes part of a file name; a name that could point elsewhere is a fault
+  // of the module definition.
   if (name.empty() || name.front() == '.' || name.find_first_of("/\\") != std::string_view::npos) {
     fail("the module name cannot name an instance lock file", name);
   }
@@ -75,10 +77,12 @@ LoadedModule Modules::load(const ModuleResource& resource) {
     }
   }
   if (!loaded.previous_instance) {
-    std::error_code error;
-    std::filesystem::create_directories(windows_dir_, error);
-    const std::filesystem::path path = windows_dir_ / (std::string(name) + ".lock");
-    FileLock lock = lock_file(path, LockWait::no_wait);
+    std::string error;
+    const std::optional<std::filesystem::path> folder = instance_lock_folder(error);
+    const std::filesystem::path path =
+        folder ? *folder / instance_lock_name(windows_dir_, name) : std::filesystem::path();
+    FileLock lock = folder ? try_lock_file(path) : FileLock{};
+    if (folder && lock.state == FileLock::State::failed) error = path.string() + ": " + std::strerror(errno);
     switch (lock.state) {
       case FileLock::State::held:
         instance_locks_.push_back(std::move(lock.fd));
@@ -88,9 +92,9 @@ LoadedModule Modules::load(const ModuleResource& resource) {
         break;
       case FileLock::State::failed:
         std::fprintf(stderr,
-                     "spiegelflug: cannot open the instance lock %s; another running copy "
+                     "spiegelflug: cannot take the instance lock (%s); another running copy "
                      "of %s will not be noticed\n",
-                     path.c_str(), std::string(name).c_str());
+                     error.c_str(), std::string(name).c_str());
         break;
     }
   }

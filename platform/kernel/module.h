@@ -33,7 +33,7 @@ class Modules {
 
   // Registers the module. Its previous instance is an earlier instance of the same module
   // in this process, else other_process_instance when another process holds the module's
-  // lock file ("<module name>.lock" in the Windows folder), else null. The lock is held
+  // instance lock for this Windows folder (instance_lock.h), else null. The lock is held
   // from the first load until the Modules go.
   LoadedModule load(const ModuleResource& resource);
 

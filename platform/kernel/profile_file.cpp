@@ -6,9 +6,10 @@ namespace win::kernel {
 
 namespace {
 
-// Blanks around names and values. A carriage return counts, so that a stray CR before a
-// line break (or at the end of the file) never becomes part of a value.
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Modern editors start a UTF-8 file with this mark; it belongs to no line.
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -31,16 +32,20 @@ std::string_view ProfileText::name(const Line& line) const {
 void ProfileText::parse() {
   lines_.clear();
   const std::string_view all(text_);
-  std::size_t pos = 0;
+  body_begin_ = all.starts_with(utf8_byte_order_mark) ? utf8_byte_order_mark.size() : 0;
+  std::size_t pos = body_begin_;
   while (pos < all.size()) {
     Line line;
     line.begin = pos;
-    const std::size_t newline = all.find('\n', pos);
-    if (newline == std::string_view::npos) {
+    // CR LF, LF and a lone CR each end a line, as in Windows' profile code: a file from
+    // an editor that ends its lines with CR alone reads line by line.
+    const std::size_t ending = all.find_first_of("\r\n", pos);
+    if (ending == std::string_view::npos) {
       line.content_end = line.end = all.size();
     } else {
-      line.content_end = (newline > pos && all[newline - 1] == '\r') ? newline - 1 : newline;
-      line.end = newline + 1;
+      line.content_end = ending;
+      line.end = ending + 1;
+      if (all[ending] == '\r' && ending + 1 < all.size() && all[ending + 1] == '\n') ++line.end;
     }
     pos = line.end;
 
@@ -109,14 +114,10 @@ std::optional<std::string_view> ProfileText::value(std::string_view section,
   const std::vector<std::size_t> found = entries(section, key);
   if (found.empty()) return std::nullopt;
   const Line& line = lines_[found.front()];
-  std::string_view value =
-      trim(std::string_view(text_).substr(line.value_begin, line.content_end - line.value_begin));
-  // Windows drops one pair of quotes around a value, so that a value can keep blanks.
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
-  }
-  return value;
+  // Quotes are part of the value: an encoded password may begin and end with the same
+  // quote character, and dropping them would make it unmatchable.
+  return trim(
+      std::string_view(text_).substr(line.value_begin, line.content_end - line.value_begin));
 }
 
 std::optional<std::vector<std::string_view>> ProfileText::keys(std::string_view section) const {
@@ -149,13 +150,16 @@ bool ProfileText::writable(std::string_view section, std::string_view key,
 }
 
 std::string_view ProfileText::dominant_ending() const {
-  std::size_t crlf = 0, lf = 0;
+  std::size_t crlf = 0, lf = 0, cr = 0;
   for (const Line& line : lines_) {
     if (line.end - line.content_end == 2) ++crlf;
-    if (line.end - line.content_end == 1) ++lf;
+    if (line.end - line.content_end == 1) ++(text_[line.content_end] == '\n' ? lf : cr);
   }
-  // A file with no line ending yet, or as many of each, gets the Windows ending.
-  return lf > crlf ? "\n" : "\r\n";
+  // A file with no line ending yet, or with no single most common one, gets the Windows
+  // ending.
+  if (lf > crlf && lf > cr) return "\n";
+  if (cr > crlf && cr > lf) return "\r";
+  return "\r\n";
 }
 
 void ProfileText::insert_after(std::optional<std::size_t> after,
@@ -164,7 +168,7 @@ void ProfileText::insert_after(std::optional<std::size_t> after,
   std::string block;
   if (!after) {
     for (const std::string& line : new_lines) block.append(line).append(ending);
-    text_.insert(0, block);
+    text_.insert(body_begin_, block);
   } else if (const Line& line = lines_[*after]; line.end > line.content_end) {
     for (const std::string& line_text : new_lines) block.append(line_text).append(ending);
     text_.insert(line.end, block);
@@ -178,7 +182,7 @@ void ProfileText::insert_after(std::optional<std::size_t> after,
 }
 
 void ProfileText::erase_lines(const std::vector<std::size_t>& indexes) {
-  std::string kept;
+  std::string kept(text_, 0, body_begin_);
   kept.reserve(text_.size());
   std::size_t next = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {

@@ -1,11 +1,12 @@
 // The text of one profile file: sections of key=value lines, read and edited as bytes.
 //
 // Contract: pure data, no file access (profile_store.h reads and replaces the files).
-// Any bytes parse: lines end at LF or CRLF, and a line that is neither a section header,
-// an entry, a comment nor blank is kept as it stands and otherwise ignored. Section and
-// key names compare without case (Windows-1252) and without surrounding blanks. An edit
-// changes only the lines it must: every other byte of the file, the line endings of
-// untouched lines included, stays as it was.
+// Any bytes parse: lines end at CR LF, LF or a lone CR; a UTF-8 byte-order mark at the
+// start belongs to no line (and stays where it is); a line that is neither a section
+// header, an entry, a comment nor blank is kept as it stands and otherwise ignored.
+// Section and key names compare without case (Windows-1252) and without surrounding
+// blanks. An edit changes only the lines it must: every other byte of the file, the line
+// endings of untouched lines included, stays as it was.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +23,9 @@ class ProfileText {
 
   const std::string& text() const { return text_; }
 
-  // The value of `key` in `section`: surrounding blanks and one pair of matching quotes
-  // removed, as Windows reads it. nullopt when the section or the key is missing. A
+  // The value of `key` in `section`: the bytes between the '=' and the line end with the
+  // surrounding blanks removed and nothing else changed (quotes stay). nullopt when the
+  // section or the key is missing. A
   // section that stands twice counts as one; of a key that stands twice, the first line
   // in the file counts.
   std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
@@ -70,6 +72,7 @@ class ProfileText {
   void erase_lines(const std::vector<std::size_t>& indexes);
 
   std::string text_;
+  std::size_t body_begin_ = 0;  // first byte after a byte-order mark
   std::vector<Line> lines_;
 };
 

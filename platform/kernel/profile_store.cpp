@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <random>
 #include <string>
-#include <vector>
 
 #include "platform/kernel/ansi.h"
 #include "platform/kernel/file_descriptor.h"
@@ -16,6 +17,10 @@ namespace win::kernel {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A holder that never lets go must not stop the program: the write then fails, as a
+// write to a file that another program holds fails in Windows.
+constexpr std::chrono::milliseconds write_lock_limit{2000};
 
 bool is_bare_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -27,7 +32,10 @@ enum class ReadStatus { ok, missing, failed };
 struct FileContents {
   ReadStatus status = ReadStatus::failed;
   std::string bytes;
-  mode_t mode = 0644;  // permissions to keep when the file is replaced
+  // What a replacement keeps; a new file gets the mode and this process's owner.
+  mode_t mode = 0644;
+  std::optional<uid_t> owner;
+  std::optional<gid_t> group;
 };
 
 FileContents read_file(const fs::path& path) {
@@ -41,6 +49,8 @@ FileContents read_file(const fs::path& path) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return contents;
   contents.mode = info.st_mode & 07777;
+  contents.owner = info.st_uid;
+  contents.group = info.st_gid;
   char chunk[65536];
   for (;;) {
     const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
@@ -53,6 +63,25 @@ FileContents read_file(const fs::path& path) {
   return contents;
 }
 
+// A file with no write permission bit is read-only, also for root, as in Windows.
+bool is_read_only(const FileContents& contents) {
+  return contents.status == ReadStatus::ok && (contents.mode & 0222) == 0;
+}
+
+// The file that a write replaces: the named one, or the file its symbolic links lead to,
+// so that a link stays a link. nullopt for a loop of links.
+std::optional<fs::path> follow_links(fs::path path) {
+  constexpr int max_links = 40;  // as many as the kernel follows in a path
+  for (int hop = 0; hop < max_links; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
@@ -61,6 +90,39 @@ bool write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   return true;
+}
+
+// Temporary files are ".<name>.XXXXXX" beside the file, XXXXXX six letters or digits.
+constexpr std::size_t temporary_suffix_length = 6;
+
+std::string temporary_prefix(const fs::path& target) {
+  return "." + target.filename().string() + ".";
+}
+
+bool is_temporary_of(std::string_view candidate, std::string_view prefix) {
+  if (candidate.size() != prefix.size() + temporary_suffix_length ||
+      !candidate.starts_with(prefix)) {
+    return false;
+  }
+  for (const char c : candidate.substr(prefix.size())) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Temporary files that writers killed on their way left behind. Only a writer that
+// holds the lock makes one, so under the lock every one found is stale.
+void remove_stale_temporaries(const fs::path& target) {
+  const std::string prefix = temporary_prefix(target);
+  std::error_code error;
+  for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code ignored;
+    if (is_temporary_of(it->path().filename().string(), prefix) &&
+        fs::is_regular_file(it->symlink_status(ignored))) {
+      ::unlink(it->path().c_str());
+    }
+  }
 }
 
 // Removes the temporary file unless the rename took it over.
@@ -79,18 +141,73 @@ class TemporaryFile {
   std::string path_;
 };
 
-bool replace_file(const fs::path& target, std::string_view bytes, mode_t mode) {
-  std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (!fd) return false;
-  TemporaryFile temporary(pattern);
-  if (::fchmod(fd.get(), mode) != 0 || !write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+// Gives the new file the old one's owner and mode, and writes it to the disk. A file
+// that this process cannot give back to its owner is not replaced.
+bool fill(const FileDescriptor& fd, std::string_view bytes, const FileContents& old) {
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return false;
+  const uid_t owner = old.owner.value_or(info.st_uid);
+  const gid_t group = old.group.value_or(info.st_gid);
+  // Owner first: a change of owner clears the set-id bits, which fchmod then restores.
+  if ((owner != info.st_uid || group != info.st_gid) && ::fchown(fd.get(), owner, group) != 0) {
     return false;
   }
-  fd.reset();
-  if (::rename(temporary.path().c_str(), target.c_str()) != 0) return false;
-  temporary.keep();
+  return ::fchmod(fd.get(), old.mode) == 0 && write_all(fd.get(), bytes) &&
+         ::fsync(fd.get()) == 0;
+}
+
+std::string random_suffix() {
+  static constexpr std::string_view letters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (std::size_t i = 0; i < temporary_suffix_length; ++i) {
+    suffix.push_back(letters[random() % letters.size()]);
+  }
+  return suffix;
+}
+
+enum class Outcome { written, failed, unsupported };
+
+// The new text in a file that has no name while it is written, so that a process killed
+// meanwhile leaves nothing behind; it gets its temporary name just before the rename.
+// unsupported where the file system has no unnamed files or /proc is missing.
+Outcome write_unnamed(const fs::path& target, std::string_view bytes, const FileContents& old,
+                      std::optional<TemporaryFile>& temporary) {
+  const fs::path folder = target.parent_path();
+  FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (!fd) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::unsupported
+                                                                            : Outcome::failed;
+  if (!fill(fd, bytes, old)) return Outcome::failed;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = (folder / (temporary_prefix(target) + random_suffix())).string();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary.emplace(std::move(name));
+      return Outcome::written;
+    }
+    if (errno != EEXIST) return errno == ENOENT ? Outcome::unsupported : Outcome::failed;
+  }
+  return Outcome::failed;
+}
+
+Outcome write_named(const fs::path& target, std::string_view bytes, const FileContents& old,
+                    std::optional<TemporaryFile>& temporary) {
+  std::string pattern = (target.parent_path() / (temporary_prefix(target) + "XXXXXX")).string();
+  FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!fd) return Outcome::failed;
+  temporary.emplace(std::move(pattern));
+  return fill(fd, bytes, old) ? Outcome::written : Outcome::failed;
+}
+
+bool replace_file(const fs::path& target, std::string_view bytes, const FileContents& old) {
+  remove_stale_temporaries(target);
+  std::optional<TemporaryFile> temporary;
+  Outcome outcome = write_unnamed(target, bytes, old, temporary);
+  if (outcome == Outcome::unsupported) outcome = write_named(target, bytes, old, temporary);
+  if (outcome != Outcome::written) return false;
+  if (::rename(temporary->path().c_str(), target.c_str()) != 0) return false;
+  temporary->keep();
   // The rename itself reaches the disk with the folder; a failure here leaves a file that
   // is complete either way, so it does not fail the write.
   FileDescriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -98,17 +215,10 @@ bool replace_file(const fs::path& target, std::string_view bytes, mode_t mode) {
   return true;
 }
 
-std::string lock_name(std::string_view file_name) {
-  // Folded, so that every spelling of the name shares one lock.
-  std::string name = ".";
-  for (char c : file_name) name.push_back(ansi::to_lower(c));
-  return name + ".lock";
-}
-
 }  // namespace
 
-ProfileStore::ProfileStore(Faults& faults, fs::path windows_dir)
-    : faults_(faults), windows_dir_(std::move(windows_dir)) {}
+ProfileStore::ProfileStore(Backend& backend, Faults& faults, fs::path windows_dir)
+    : backend_(backend), faults_(faults), windows_dir_(std::move(windows_dir)) {}
 
 fs::path ProfileStore::resolve(std::string_view file_name) const {
   // The name as given when it exists or nothing matches; otherwise the first match
@@ -139,16 +249,18 @@ bool ProfileStore::update(std::string_view file_name, const Edit& edit) {
   std::error_code error;
   fs::create_directories(windows_dir_, error);
   if (error) return false;
-  const FileLock lock = lock_file(windows_dir_ / lock_name(file_name), LockWait::block);
+  const FileLock lock =
+      lock_folder(windows_dir_, write_lock_limit, [this] { return backend_.stop_requested(); });
   if (lock.state != FileLock::State::held) return false;
 
   // Under the lock: whatever another writer put in the file before now is in this text.
-  const fs::path target = resolve(file_name);
-  FileContents contents = read_file(target);
-  if (contents.status == ReadStatus::failed) return false;
+  const std::optional<fs::path> target = follow_links(resolve(file_name));
+  if (!target) return false;
+  FileContents contents = read_file(*target);
+  if (contents.status == ReadStatus::failed || is_read_only(contents)) return false;
   ProfileText text(std::move(contents.bytes));
   if (!edit(text)) return true;
-  return replace_file(target, text.text(), contents.mode);
+  return replace_file(*target, text.text(), contents);
 }
 
 }  // namespace win::kernel

@@ -4,9 +4,17 @@
 // not "." or "..", so no name can reach outside the Windows folder; an existing file is
 // found whatever the case of its name, as Windows file names are. Reads never lock: a
 // file is only ever replaced whole by a rename, so a reader sees the old or the new text.
-// Writers serialise on an advisory lock (flock on a separate lock file, because the
-// rename replaces the profile file itself) and re-read the file under it, so entries that
-// another process wrote a moment earlier are never lost.
+// Writers serialise on an advisory lock on the Windows folder itself (so that the
+// folder holds nothing but the profile files) and re-read the file under it, so entries
+// that another process wrote a moment earlier are never lost. A writer waits for the
+// lock about 2 s at most, and no longer once the backend asks the run to stop.
+//
+// The files are shared with other programs and kept as the user keeps them: a symbolic
+// link stays a link (the file it leads to is replaced, in that file's folder); a file
+// with no write permission bit is never replaced, also by root; a replaced file keeps
+// its mode, owner and group (one that this process cannot give back to its owner is
+// not replaced). Where the file system allows it, the new text is written into a file
+// without a name; a write removes the temporary files that killed writers left.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +22,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/backend.h"
 #include "platform/faults.h"
 #include "platform/kernel/profile_file.h"
 
@@ -21,7 +30,8 @@ namespace win::kernel {
 
 class ProfileStore {
  public:
-  ProfileStore(Faults& faults, std::filesystem::path windows_dir);
+  // `backend` is asked whether the run is to stop while a write waits for the lock.
+  ProfileStore(Backend& backend, Faults& faults, std::filesystem::path windows_dir);
 
   // The file's text; nullopt when the name is not a bare file name or the file is
   // missing or cannot be read.
@@ -31,15 +41,16 @@ class ProfileStore {
   // it reports a change, replaces the file with the result: temporary file in the same
   // folder, written, flushed to disk, renamed over the old one. True when the file now
   // holds the edit (or nothing had to change). False when the name is not a bare file
-  // name, the ProfileWrite fault is armed, or the folder, the old file or the new one
-  // cannot be made, read or written; the old file is then exactly as it was and no
-  // temporary file is left.
+  // name, the ProfileWrite fault is armed, the lock cannot be had, the file is
+  // read-only, or the folder, the old file or the new one cannot be made, read or
+  // written; the old file is then exactly as it was and no temporary file is left.
   using Edit = std::function<bool(ProfileText&)>;
   bool update(std::string_view file_name, const Edit& edit);
 
  private:
   std::filesystem::path resolve(std::string_view file_name) const;
 
+  Backend& backend_;
   Faults& faults_;
   std::filesystem::path windows_dir_;
 };

@@ -2,6 +2,8 @@
 // lookups, LoadString, GetModuleHandle and the Pen Windows stand-in.
 #include <array>
 
+#include "platform/kernel/instance_lock.h"
+
 #include "tests/kernel/kernel_fixture.h"
 
 namespace kernel_test {
@@ -33,7 +35,14 @@ TEST_F(ModuleTest, LoadingGivesAnInstanceAndASecondCopyInTheProcessSeesTheFirst)
   EXPECT_FALSE(first.previous_instance);
   EXPECT_NE(first.instance, win::kernel::other_process_instance);
   EXPECT_EQ(kernel().module(first.instance), &test_module);
-  EXPECT_TRUE(std::filesystem::exists(windows_dir() / "ZEMLARO-SCRNSAVE.lock"));
+  // The lock lives in the user's runtime folder, named after the settings folder; the
+  // settings folder gets nothing.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr) << "the tests run with a runtime folder of their own";
+  EXPECT_TRUE(std::filesystem::exists(
+      std::filesystem::path(runtime) /
+      win::kernel::instance_lock_name(windows_dir(), "ZEMLARO-SCRNSAVE")));
+  EXPECT_FALSE(std::filesystem::exists(windows_dir()));
 
   const win::kernel::LoadedModule second = kernel().load_module(test_module);
   EXPECT_NE(second.instance, first.instance);

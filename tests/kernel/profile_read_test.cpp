@@ -29,7 +29,7 @@ TEST_F(ProfileReadTest, IntegersReadAsSigned16BitValues) {
       {"plain", 123},     {"negative", -45},   {"plus", 7},       {"wrap", -25536},
       {"max", -1},        {"over", 0},         {"big", -7616},    {"lowest", -32768},
       {"below", 32767},   {"blanks", 12},      {"trailing", 12},  {"letters", 0},
-      {"empty", 0},       {"sign", 0},         {"quoted", 5},     {"comment", 17},
+      {"empty", 0},       {"sign", 0},         {"quoted", 0},     {"comment", 17},
       {"MIXEDCASE", 9},   {"padded key", 4},   {" plain ", 123},  {"missing", -99},
   };
   for (const auto& c : cases) {
@@ -50,7 +50,8 @@ TEST_F(ProfileReadTest, SpeedAbove32767RoundTripsThroughItsNegativeText) {
             50000);
 }
 
-TEST_F(ProfileReadTest, StringsAreTrimmedUnquotedAndCut) {
+TEST_F(ProfileReadTest, StringsAreTrimmedAndCutAndKeepTheirQuotes) {
+  // Quotes are part of a value: an encoded password may begin and end with one.
   write_profile(
       "[Text]\nplain=  hello world  \nquoted=\" padded \"\nsingle='x'\nmismatch=\"abc'\n"
       "lone=\"\nempty=\nlong=abcdefgh\nnul=ab\0cd\n[\xC4rger]\nKey=umlaut\n"s);
@@ -59,8 +60,8 @@ TEST_F(ProfileReadTest, StringsAreTrimmedUnquotedAndCut) {
     const char* key;
     const char* expected;
   } cases[] = {
-      {"Text", "plain", "hello world"},  {"Text", "quoted", " padded "},
-      {"Text", "single", "x"},           {"Text", "mismatch", "\"abc'"},
+      {"Text", "plain", "hello world"},  {"Text", "quoted", "\" padded \""},
+      {"Text", "single", "'x'"},         {"Text", "mismatch", "\"abc'"},
       {"Text", "lone", "\""},            {"Text", "empty", ""},
       {"Text", "nul", "ab"},             {"\xE4rger", "KEY", "umlaut"},
       {"Text", "missing", "fallback"},   {"Missing", "plain", "fallback"},
@@ -86,6 +87,31 @@ TEST_F(ProfileReadTest, StringsAreTrimmedUnquotedAndCut) {
   EXPECT_EQ(GetPrivateProfileString("Text", "missing", nullptr, buffer, 8, "control.ini"), 0);
   EXPECT_STREQ(buffer, "");
   EXPECT_EQ(GetPrivateProfileString("Text", "long", "", buffer, 0, "control.ini"), 0);
+}
+
+TEST_F(ProfileReadTest, LoneCarriageReturnsEndLinesAndAByteOrderMarkIsNoName) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"CR-only file", "[S]\rSpeed=20\rxPosition=5\r", "S", "xPosition", "5"},
+      {"lone CR inside a line", "[S]\nSpeed=20\rxPosition=5\n", "S", "Speed", "20"},
+      {"lone CR inside a line, the second part", "[S]\nSpeed=20\rxPosition=5\n", "S",
+       "xPosition", "5"},
+      {"byte-order mark", "\xEF\xBB\xBF[Screen Saver.Zemlaro]\r\nintroType=4\r\n",
+       "Screen Saver.Zemlaro", "introType", "4"},
+      {"byte-order mark before an entry", "\xEF\xBB\xBF" "a=1\n[S]\nb=2\n", "S", "b", "2"},
+      {"mark-like bytes elsewhere are text", "[S]\n\xEF\xBB\xBF" "a=1\n", "S", "a", "fallback"},
+  };
+  for (const auto& c : cases) {
+    write_profile(c.text);
+    char buffer[16];
+    GetPrivateProfileString(c.section, c.key, "fallback", buffer, sizeof buffer, "control.ini");
+    EXPECT_STREQ(buffer, c.expected) << c.what;
+  }
 }
 
 TEST_F(ProfileReadTest, FirstSectionAndKeyWinAndKeysBeforeAnySectionBelongToNone) {

@@ -56,6 +56,16 @@ TEST_F(ProfileWriteTest, EditsChangeOnlyTheirLines) {
       {"bytes that are not text stay",
        "\xEF\xBB\xBF[A]\na=1\n\0\xFF\xFE garbage\n[B]\x80=\x81\nb=2"s, "B", "b", "3",
        "\xEF\xBB\xBF[A]\na=1\n\0\xFF\xFE garbage\n[B]\x80=\x81\nb=3"s},
+      {"a lone CR ends a line", "[S]\rSpeed=20\rxPosition=5\r", "S", "Speed", "30",
+       "[S]\rSpeed=30\rxPosition=5\r"},
+      {"a lone CR inside CR LF lines", "[S]\r\nSpeed=20\rxPosition=5\r\n", "S", "Speed", "30",
+       "[S]\r\nSpeed=30\rxPosition=5\r\n"},
+      {"add key with CR-only endings", "[S]\ra=1\r", "S", "b", "2", "[S]\ra=1\rb=2\r"},
+      {"byte-order mark before the first section", "\xEF\xBB\xBF[S]\r\na=1\r\n", "s", "a", "2",
+       "\xEF\xBB\xBF[S]\r\na=2\r\n"},
+      {"byte-order mark alone", "\xEF\xBB\xBF", "S", "a", "2", "\xEF\xBB\xBF[S]\r\na=2\r\n"},
+      {"delete the first section after a byte-order mark", "\xEF\xBB\xBF[S]\na=1\n[T]\n", "S",
+       nullptr, nullptr, "\xEF\xBB\xBF[T]\n"},
       {"Windows-1252 names fold",
        "[Gr\xF6\xDF"
        "e]\n",
@@ -116,8 +126,6 @@ TEST_F(ProfileWriteTest, NamesAndValuesThatWouldBreakTheLinesAreRefused) {
 
 TEST_F(ProfileWriteTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   const std::string before = "[A]\r\na=1\r\n";
-  write_profile(before);
-  ASSERT_TRUE(WritePrivateProfileString("A", "warm", "up", "control.ini"));  // lock file exists
   write_profile(before);
   const std::set<std::string> listing = folder_listing(windows_dir());
 
@@ -215,7 +223,7 @@ TEST_F(ProfileWriteTest, TwoProcessesWritingAtOnceLoseNothing) {
   win::GetPrivateProfileString("Shared", "keep", "", buffer, sizeof buffer, "control.ini");
   EXPECT_STREQ(buffer, "me");
   for (const std::string& name : folder_listing(windows_dir())) {
-    EXPECT_TRUE(name == "control.ini" || name == ".control.ini.lock") << name;
+    EXPECT_EQ(name, "control.ini");
   }
 }
 
