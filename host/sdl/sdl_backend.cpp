@@ -102,6 +102,8 @@ class SdlBackend final : public win::Backend {
  private:
   // Opens the window if it is not open yet; a window that cannot open ends the run.
   void open_window();
+  // The next SDL event (1), or 0 after timeout_ms; the window's guard, if any, waits.
+  int next_event(SDL_Event& event, std::optional<int> timeout_ms);
   // Handles one SDL event; true when it became `out`.
   bool take_event(const SDL_Event& event, win::InputEvent& out);
   void print_stats();
@@ -130,6 +132,12 @@ void SdlBackend::open_window() {
   window_->show_pointer(pointer_visible_);
   presenter_.attach(window_->get());
   window_open_ms_ = now_ms();
+}
+
+int SdlBackend::next_event(SDL_Event& event, std::optional<int> timeout_ms) {
+  if (InputGuard* guard = window_->guard()) return guard->wait_event(event, timeout_ms);
+  if (!timeout_ms) return SDL_WaitEvent(&event);
+  return *timeout_ms == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, *timeout_ms);
 }
 
 bool SdlBackend::take_event(const SDL_Event& event, win::InputEvent& out) {
@@ -197,12 +205,12 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     SDL_Event event;
     int got = 0;
     if (!deadline_ms) {
-      got = SDL_WaitEvent(&event);
+      got = next_event(event, std::nullopt);
       if (got == 0) return win::WaitOutcome::never;  // the display is gone
     } else {
       // Signed difference, so a deadline already passed waits not at all.
       const auto remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
-      got = remaining <= 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, remaining);
+      got = next_event(event, std::max<std::int32_t>(remaining, 0));
       if (got == 0) {
         if (remaining <= 0) return win::WaitOutcome::deadline;
         // SDL's timeout ends on whole milliseconds and may end a little early; the

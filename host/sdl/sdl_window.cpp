@@ -35,12 +35,17 @@ SDL_Rect window_bounds(win::ScreenSize screen, const SDL_Rect& display) {
 std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize screen,
                                            const SDL_Rect& display, std::string& error) {
   SDL_Window* window = nullptr;
+  const bool window_manager = mode == WindowMode::full_screen && window_manager_runs();
   if (mode == WindowMode::full_screen) {
-    // With no window manager nothing can cover the window or needs asking, and a
-    // borderless window over the display is the whole screen at once.
-    const Uint32 covering = window_manager_runs() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    // With no window manager nothing needs asking, and a borderless window over the
+    // display is the whole screen at once; override-redirect, so that a manager started
+    // later cannot take it over. With one, full screen and above every other window.
+    const Uint32 covering =
+        window_manager ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP : 0;
+    if (!window_manager) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
     window = SDL_CreateWindow(window_title, display.x, display.y, display.w, display.h,
                               covering | SDL_WINDOW_BORDERLESS);
+    SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
   } else {
     const SDL_Rect bounds = window_bounds(screen, display);
     window = SDL_CreateWindow(window_title, bounds.x, bounds.y, bounds.w, bounds.h,
@@ -53,10 +58,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize scre
   std::unique_ptr<SdlWindow> made(new SdlWindow(window, mode));
   if (mode == WindowMode::full_screen) {
     // The saver owns the screen: input must reach no other program while it runs.
-    // SDL takes the grabs once the window is mapped and holds them while it has focus.
     SDL_RaiseWindow(window);
-    SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
-    SDL_SetWindowMouseGrab(window, SDL_TRUE);
+    made->guard_ = start_x11_guard(window, display, window_manager);
+    if (!made->guard_) {
+      // Elsewhere SDL takes the grabs once the window is mapped and holds them while it
+      // has the focus.
+      SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
+      SDL_SetWindowMouseGrab(window, SDL_TRUE);
+    }
   }
   return made;
 }
@@ -64,7 +73,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize scre
 SdlWindow::SdlWindow(SDL_Window* window, WindowMode mode) : window_(window), mode_(mode) {}
 
 SdlWindow::~SdlWindow() {
-  if (mode_ == WindowMode::full_screen) {
+  if (guard_) {
+    guard_.reset();
+  } else if (mode_ == WindowMode::full_screen) {
     SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
     SDL_SetWindowMouseGrab(window_, SDL_FALSE);
   }

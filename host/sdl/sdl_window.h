@@ -4,7 +4,9 @@
 // Implements: creation (full screen at the desktop's size, or a resizable window at the
 // largest whole multiple of the screen that fits the display), the grabs, taken when
 // the window opens and released on every way out (destruction, and the X server drops
-// them itself if the process dies), the pointer's visibility and warping.
+// them itself if the process dies), the pointer's visibility and warping. On X11 the
+// full-screen window's grabs, place and focus are kept by its guard (x11_guard.h), and
+// without a window manager the window is override-redirect: nobody is there to ask.
 // Does not implement: drawing (sdl_presenter.cpp), events (sdl_backend.cpp).
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "host/sdl/x11_guard.h"
 #include "platform/backend.h"
 
 namespace host::sdl {
@@ -33,6 +36,8 @@ class SdlWindow {
   void show_pointer(bool visible);
   // Window pixels.
   void warp_pointer(int x, int y);
+  // The guard of a full-screen window on X11; null elsewhere.
+  InputGuard* guard() const { return guard_.get(); }
 
  private:
   SdlWindow(SDL_Window* window, WindowMode mode);
@@ -40,6 +45,7 @@ class SdlWindow {
   SDL_Window* window_;
   WindowMode mode_;
   bool pointer_visible_ = true;
+  std::unique_ptr<InputGuard> guard_;
 };
 
 }  // namespace host::sdl

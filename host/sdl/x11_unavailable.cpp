@@ -1,6 +1,8 @@
 // Built without Xlib: there is no root window to grab, so the live screen starts with
-// the --desktop picture or the built-in desktop, and windows go the way SDL takes them.
+// the --desktop picture or the built-in desktop, windows go the way SDL takes them, and
+// SDL holds the grabs.
 #include "host/sdl/x11_grab.h"
+#include "host/sdl/x11_guard.h"
 #include "host/sdl/x11_window.h"
 
 namespace host::sdl {
@@ -12,5 +14,9 @@ std::optional<std::vector<std::uint32_t>> grab_root_window(const win::PixelRect&
 void unmap_at_once(SDL_Window*) {}
 
 bool window_manager_runs() { return true; }
+
+std::unique_ptr<InputGuard> start_x11_guard(SDL_Window*, const SDL_Rect&, bool) {
+  return nullptr;
+}
 
 }  // namespace host::sdl

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# The password-protected saver against other X clients, on a virtual X server without a
+# window manager and again under openbox. After each attack (its window unmapped, a
+# window mapped over it, its grabs stolen for a while, another window activated, raised
+# and focused, before the prompt and while it is up), within 200 ms it must hold both
+# grabs again (another client's grab attempt fails), cover the screen (screenshot) and
+# have the keyboard focus; a wrong password typed through XTEST leaves it running, the
+# right one ends it with status 0. A stolen grab is reported on stderr.
+# Usage: guard_test.sh PATH/TO/spiegelflug PATH/TO/sdl_paint_root PATH/TO/sdl_grab_probe
+# Exit status 77 (skipped) when Xvfb, xdotool, xmessage, xprop, ImageMagick or openbox
+# are missing.
+set -uo pipefail
+
+binary="$1"
+paint_root="$2"
+probe="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+for tool in Xvfb xdotool xmessage xprop import convert openbox; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (tools/setup-tests installs it)"
+    exit 77
+  fi
+done
+
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+work="$(mktemp -d)"
+saver_pid=""
+wm_pid=""
+message_pid=""
+# shellcheck source=xvfb.sh
+. "$here/xvfb.sh"
+stop_all() {
+  for pid in "$saver_pid" "$message_pid" "$wm_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  saver_pid="" message_pid="" wm_pid=""
+  stop_xvfb
+}
+trap 'stop_all; rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# "kennwort" in the stored encoding of the password.
+password_entry='M,3XwnZ1'
+width=1024
+height=768
+
+start_window_manager() {
+  HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  local tries=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+      fail "openbox did not start"
+      cat "$work/openbox.log"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+start_saver() {
+  rm -rf "$work/windows"
+  mkdir -p "$work/windows"
+  # The intro fills the screen black at once; the rectangles then draw thin outlines.
+  printf '[Screen Saver.Zemlaro]\r\nintroType=-2\r\n[Screen Saver.Zemlaro Spiegelflug]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=%s\r\n' \
+    "$password_entry" >"$work/windows/control.ini"
+  "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
+  saver_pid=$!
+}
+
+# The other client's window has a colour of its own, which nothing of the saver shows
+# over a whole area.
+other_colour='#12A3C5'
+
+# shoot: a screenshot; then lit: the share of its pixels that are not black (the saver
+# shows black, thin outlines and the prompt), other_shows: the share of the other
+# window's place that shows its colour.
+shoot() { import -window root "$work/shot.png"; }
+lit() {
+  convert "$work/shot.png" -colorspace gray -threshold 1% -format '%[fx:mean]' info:
+}
+other_shows() {
+  convert "$work/shot.png" -crop 600x400+100+100 +repage -alpha off -fill black \
+    +opaque "$other_colour" -fill white -opaque "$other_colour" -colorspace gray \
+    -format '%[fx:mean]' info:
+}
+
+# expect_guarded WHAT: within 200 ms of the call the saver holds both grabs, and at
+# 200 ms it covers the screen, the window of the other client included, and has the
+# keyboard focus.
+expect_guarded() {
+  local what="$1" started held lit covered focus
+  started=$(now_ms)
+  if held=$("$probe" wait-held 200); then
+    pass "$what: both grabs $held"
+  else
+    fail "$what: another client could grab ($held)"
+  fi
+  local rest=$((200 - ($(now_ms) - started)))
+  [ "$rest" -gt 0 ] && sleep "0.$(printf '%03d' "$rest")"
+  shoot
+  lit=$(lit)
+  covered=$(other_shows)
+  if awk "BEGIN {exit !($lit < 0.2 && $covered < 0.01)}"; then
+    pass "$what: the saver covers the screen (lit $lit, over the other window $covered)"
+  else
+    fail "$what: the screen shows more than the saver (lit $lit, over the other window $covered)"
+  fi
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  if [ "$focus" = "$window" ]; then
+    pass "$what: the saver has the keyboard focus"
+  else
+    fail "$what: the keyboard focus is on $focus, not on the saver's $window"
+  fi
+}
+
+# The other client's window, lying over the middle of the saver.
+map_other_window() {
+  xmessage -geometry 600x400+100+100 -xrm "*background: $other_colour" secret \
+    >/dev/null 2>&1 &
+  message_pid=$!
+  other=$(timeout 5 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -n1)
+}
+
+activate_other_window() {
+  # Without a window manager, activation is what the raise and the focus do.
+  xdotool windowactivate "$other" 2>/dev/null
+  xdotool windowraise "$other" windowfocus "$other" 2>/dev/null
+}
+
+# attacks WHEN: every attack, each followed by the check.
+attacks() {
+  local when="$1"
+  xdotool windowunmap "$window"
+  expect_guarded "$when, windowunmap"
+
+  if [ -z "$message_pid" ]; then
+    map_other_window
+    expect_guarded "$when, another window mapped"
+  fi
+
+  activate_other_window
+  expect_guarded "$when, the other window activated"
+
+  "$probe" steal "$window" 800 >"$work/steal.out"
+  grep -q held "$work/steal.out" || fail "$when: the probe could not steal the grabs"
+  expect_guarded "$when, the grabs stolen for 800 ms"
+}
+
+run_mode() {
+  local mode="$1"
+  start_xvfb "${width}x${height}" || return 1
+  "$paint_root" || fail "$mode: paint_root could not paint the desktop"
+  if [ "$mode" = "openbox" ]; then
+    start_window_manager || return 1
+  fi
+  start_saver
+  if ! window=$(wait_window); then
+    fail "$mode: no saver window appeared"
+    cat "$work/saver.log"
+    return 1
+  fi
+  sleep 1
+  expect_guarded "$mode, at the start"
+  attacks "$mode, no prompt"
+
+  # The prompt: attacked while it is up, then a wrong password, dismissed notice.
+  xdotool key a
+  sleep 0.5
+  attacks "$mode, prompt up"
+  xdotool type --delay 20 falsch
+  xdotool key Return
+  sleep 0.5
+  xdotool key Return
+  sleep 0.5
+  if kill -0 "$saver_pid" 2>/dev/null; then
+    pass "$mode: a wrong password leaves the saver running"
+  else
+    fail "$mode: a wrong password ended the saver"
+  fi
+
+  # Woken again, attacked once more, and the right password ends it.
+  xdotool key a
+  sleep 0.5
+  xdotool windowunmap "$window"
+  activate_other_window
+  expect_guarded "$mode, second prompt"
+  xdotool type --delay 20 kennwort
+  xdotool key Return
+  local waited=0
+  while kill -0 "$saver_pid" 2>/dev/null && [ "$waited" -lt 300 ]; do
+    sleep 0.01
+    waited=$((waited + 1))
+  done
+  if kill -0 "$saver_pid" 2>/dev/null; then
+    fail "$mode: the right password did not end the saver"
+  else
+    wait "$saver_pid"
+    local status=$?
+    saver_pid=""
+    [ "$status" -eq 0 ] && pass "$mode: the right password ended the saver with status 0" ||
+      fail "$mode: the saver ended with status $status"
+  fi
+  if grep -q "another program holds the keyboard and the pointer" "$work/saver.log"; then
+    pass "$mode: the stolen grabs were reported"
+  else
+    fail "$mode: no report of the stolen grabs on stderr"
+  fi
+  echo "--- $mode: the saver's stderr"
+  cat "$work/saver.log"
+  stop_all
+}
+
+run_mode "no window manager"
+run_mode "openbox"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures checks failed"
+  exit 1
+fi
+echo "all guard checks passed"
