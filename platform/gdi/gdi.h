@@ -1,11 +1,11 @@
 // GDI state: the screen framebuffer with its damage, the handle table of device
 // contexts, pens, brushes and fonts, and the stock objects.
 //
-// Contract: owned by win::Platform; reached by the win.h functions through
-// Platform::current().gdi(). Knows nothing of windows: user/ hands it the origin and
+// Contract: owned by win::Platform; the win.h functions reach it only in their bridges
+// (win_gdi.cpp, win_text.cpp), user/ through its owner. Knows nothing of windows: user/ hands it the origin and
 // the visible region of each device context it makes (open_dc) and closes it again
-// (close_dc). The host and the presenter read the screen through screen_view() and
-// take_damage(). Nothing here sleeps, waits or reads the clock.
+// (close_dc). The presenter and the host face (Platform::screen, take_damage) read the
+// screen through screen_view() and take_damage(). Nothing here sleeps, waits or reads the clock.
 //
 // The methods are grouped by the file that defines them: objects.cpp (pens, brushes,
 // fonts, stock objects, SelectObject, DeleteObject), device_context.cpp (DCs and their

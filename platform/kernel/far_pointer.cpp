@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/kernel/kernel.h"
-#include "platform/platform.h"
 
 namespace win {
 
@@ -66,13 +65,5 @@ void* FarPointers::get(LPARAM token) const {
 }
 
 }  // namespace kernel
-
-LPARAM MakeFarPointer(const void* pointer) {
-  return Platform::current().kernel().far_pointers().make(pointer);
-}
-
-void ReleaseFarPointer(LPARAM token) { Platform::current().kernel().far_pointers().release(token); }
-
-void* FarPointer(LPARAM token) { return Platform::current().kernel().far_pointers().get(token); }
 
 }  // namespace win

@@ -1,8 +1,9 @@
 // Kernel services' state: profile files, modules and their resources, procedure
 // instances, far pointers, the clock.
 //
-// Contract: owned by win::Platform; reached by the win.h functions through
-// Platform::current().kernel(). Depends on nothing of gdi or user. The other layers use
+// Contract: owned by win::Platform; the win.h functions reach it only in their bridges
+// (win_kernel.cpp, win_profile.cpp), and the other layers through their owner. Depends
+// on nothing of gdi or user. The other layers use
 // the lookups below (dialog templates and icons by instance and name, the Pen Windows
 // module for SM_PENWINDOWS); tests use the counts and install_pen_windows.
 #pragma once

@@ -10,7 +10,6 @@
 #include "platform/kernel/ansi.h"
 #include "platform/kernel/instance_lock.h"
 #include "platform/kernel/kernel.h"
-#include "platform/platform.h"
 
 namespace win {
 
@@ -154,25 +153,5 @@ void Modules::install_pen_windows(REGISTERPENAPPPROC register_pen_app) {
 }
 
 }  // namespace kernel
-
-std::int16_t LoadString(HINSTANCE instance, UINT id, LPSTR buffer, std::int16_t size) {
-  if (buffer == nullptr || size <= 0) return 0;
-  const StringResource* string = Platform::current().kernel().modules().find_string(instance, id);
-  // A missing string leaves an empty text rather than whatever the buffer held.
-  const std::string_view text = string == nullptr || string->text == nullptr ? "" : string->text;
-  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), count);
-  buffer[count] = '\0';
-  return static_cast<std::int16_t>(count);
-}
-
-FARPROC GetProcAddress(HINSTANCE module, LPCSTR name) {
-  return Platform::current().kernel().modules().proc_address(module, name);
-}
-
-HINSTANCE GetModuleHandle(LPCSTR moduleName) {
-  if (moduleName == nullptr || IS_INTRESOURCE(moduleName)) return HINSTANCE();
-  return Platform::current().kernel().modules().handle(moduleName);
-}
 
 }  // namespace win

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/kernel/kernel.h"
-#include "platform/platform.h"
 
 namespace win {
 
@@ -32,13 +31,5 @@ void ProcInstances::free(FARPROC instance) {
 }
 
 }  // namespace kernel
-
-FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE) {
-  return Platform::current().kernel().proc_instances().make(procedure);
-}
-
-void FreeProcInstance(FARPROC procedure) {
-  Platform::current().kernel().proc_instances().free(procedure);
-}
 
 }  // namespace win
