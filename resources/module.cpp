@@ -1,5 +1,6 @@
 #include "resources/module.h"
 
+#include "resources/description.h"
 #include "resources/dialogs.h"
 #include "resources/icon.h"
 #include "resources/strings.h"
@@ -24,8 +25,8 @@ constexpr ExportResource exportTable[] = {
 // The resource spans of the other files are constant-initialised, so reading them here
 // is safe whatever the order in which files are initialised.
 const ModuleResource spiegelflugModule = {
-    "ZEMLARO-SCRNSAVE",
-    "SCRNSAVE :Zemlaro Spiegelflug",
+    spiegelflugModuleName,
+    spiegelflugModuleDescription,
     4000,
     5000,
     std::span<const ExportResource>(exportTable),

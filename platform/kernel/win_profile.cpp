@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/number_text.h"
 #include "platform/platform.h"
 
 namespace win {
@@ -51,24 +52,6 @@ std::int16_t copy_list(const std::vector<std::string_view>& names, LPSTR buffer,
   return static_cast<std::int16_t>(room - 2);
 }
 
-// Windows reads an optional sign and decimal digits, up to the first other character,
-// and keeps the low 16 bits: "40000" reads as -25536, "65535" as -1.
-std::int16_t parse_int(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
-  std::uint32_t value = 0;
-  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-    value = (value * 10u + static_cast<std::uint32_t>(text[pos] - '0')) & 0xFFFFu;
-  }
-  if (negative) value = (0x10000u - value) & 0xFFFFu;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-}
-
 }  // namespace
 
 std::int16_t GetPrivateProfileInt(LPCSTR section, LPCSTR key, std::int16_t defaultValue,
@@ -77,7 +60,7 @@ std::int16_t GetPrivateProfileInt(LPCSTR section, LPCSTR key, std::int16_t defau
   const std::optional<kernel::ProfileText> text = store().read(fileName);
   if (!text) return defaultValue;
   const std::optional<std::string_view> value = text->value(section, key);
-  return value ? parse_int(*value) : defaultValue;
+  return value ? kernel::parse_profile_int(*value) : defaultValue;
 }
 
 std::int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,

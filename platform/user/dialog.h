@@ -59,9 +59,6 @@ void set_default_id(HWND dialog, WORD id);
 // the focus, or, with the focus on another control, to the dialog's default
 // (DM_GETDEFID), and takes it from every other push button of the dialog.
 void show_default_border(HWND dialog);
-// GetDlgItemInt's reading of a text: the value, or none when it is no number of the
-// type (blanks around it are allowed).
-std::optional<long> parse_dialog_int(std::string_view text, bool is_signed);
 // The first control that can take the focus with Tab; null when none.
 HWND first_tab_stop(HWND dialog);
 

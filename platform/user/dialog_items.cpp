@@ -3,40 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/kernel/number_text.h"
 #include "platform/user/current.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_manager.h"
-
-namespace win::user {
-
-namespace {
-
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
-
-// The rule of GetDlgItemInt: blanks around an optional minus sign (signed only) and
-// decimal digits; anything else, or a value outside the type, is no number.
-std::optional<long> parse_dialog_int(std::string_view text, bool is_signed) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  bool negative = false;
-  if (is_signed && !text.empty() && text.front() == '-') {
-    negative = true;
-    text.remove_prefix(1);
-  }
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (negative) value = -value;
-  if (is_signed ? (value < -32768 || value > 32767) : value > 65535) return std::nullopt;
-  return value;
-}
-
-}  // namespace win::user
 
 namespace win {
 
@@ -58,7 +28,7 @@ UINT GetDlgItemInt(HWND dialog, std::int16_t id, BOOL* translated, BOOL isSigned
   if (!control) return 0;
   char buffer[32] = {};
   GetWindowText(control, buffer, sizeof buffer);
-  const std::optional<long> value = user::parse_dialog_int(buffer, isSigned != 0);
+  const std::optional<long> value = kernel::parse_dialog_int(buffer, isSigned != 0);
   if (!value) return 0;
   if (translated != nullptr) *translated = TRUE;
   return UINT(*value & 0xFFFF);

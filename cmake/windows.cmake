@@ -1,0 +1,13 @@
+# The native Windows screen saver, spiegelflug.scr: the saver's folders, unchanged, over
+# platform/win32 instead of the platform. Included by the top-level CMakeLists.txt when
+# the build targets Windows (the "windows" preset).
+enable_language(RC)
+
+add_library(spiegelflug_program STATIC)
+target_include_directories(spiegelflug_program PUBLIC ${PROJECT_SOURCE_DIR})
+spiegelflug_warnings(spiegelflug_program)
+foreach(folder saver intro settings shell password config)
+  add_subdirectory(${folder})
+endforeach()
+
+add_subdirectory(platform/win32)

@@ -1,0 +1,133 @@
+// Dialog boxes, their controls, the system menu, message boxes and help of the native
+// build.
+//
+// Checklist: DialogBox and DialogBoxParam run the templates of the module's resources
+// (generated from resources/) with one Win32 dialog procedure in front of the saver's;
+// the numbers of a dialog's controls are taken back when it is destroyed. GetDlgItemInt
+// reads as the platform's does (kernel/number_text.h). Does not offer modeless
+// dialogs, DefDlgProc or IsDialogMessage.
+#include <cstdio>
+
+#include "platform/kernel/number_text.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/messages.h"
+
+namespace win32 {
+
+namespace {
+
+// What a running dialog's Win32 procedure needs; lives on DialogBoxParam's frame.
+struct DialogCall {
+  win::DLGPROC procedure;
+  win::LPARAM init_param;
+};
+
+BOOL CALLBACK forget_child(HWND child, LPARAM) {
+  windows().forget(child);
+  return TRUE;
+}
+
+INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+  const auto* call = reinterpret_cast<const DialogCall*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  // Messages before WM_INITDIALOG (WM_SETFONT) have no saver procedure yet.
+  if (call == nullptr) return FALSE;
+  INT_PTR result = FALSE;
+  {
+    IncomingScope incoming(dialog, message, wParam, lParam, call->init_param);
+    const SaverMessage& m = incoming.saver();
+    result = call->procedure(wrap(dialog), m.message, m.wParam, m.lParam);
+  }
+  if (message == WM_DESTROY) EnumChildWindows(dialog, forget_child, 0);
+  if (message == WM_NCDESTROY) windows().forget(dialog);
+  return result;
+}
+
+}  // namespace
+
+}  // namespace win32
+
+namespace win {
+
+using win32::native;
+using win32::wrap;
+
+std::int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                            DLGPROC procedure, LPARAM initParam) {
+  if (procedure == nullptr) return -1;
+  const win32::DialogCall call{procedure, initParam};
+  return static_cast<std::int16_t>(
+      DialogBoxParamA(native(instance), templateName, native(owner), win32::dialog_procedure,
+                      reinterpret_cast<::LPARAM>(&call)));
+}
+
+std::int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                       DLGPROC procedure) {
+  return DialogBoxParam(instance, templateName, owner, procedure, 0);
+}
+
+void EndDialog(HWND dialog, std::int16_t result) { ::EndDialog(native(dialog), result); }
+
+HWND GetDlgItem(HWND dialog, std::int16_t id) { return wrap(::GetDlgItem(native(dialog), id)); }
+
+UINT GetDlgItemInt(HWND dialog, std::int16_t id, BOOL* translated, BOOL isSigned) {
+  if (translated != nullptr) *translated = FALSE;
+  const ::HWND control = ::GetDlgItem(native(dialog), id);
+  if (control == nullptr) return 0;
+  char buffer[32] = {};
+  GetWindowTextA(control, buffer, sizeof buffer);
+  const std::optional<long> value = kernel::parse_dialog_int(buffer, isSigned != 0);
+  if (!value) return 0;
+  if (translated != nullptr) *translated = TRUE;
+  return UINT(*value & 0xFFFF);
+}
+
+void SetDlgItemInt(HWND dialog, std::int16_t id, UINT value, BOOL isSigned) {
+  char text[8];
+  if (isSigned != 0) {
+    std::snprintf(text, sizeof text, "%d", int(std::int16_t(value)));
+  } else {
+    std::snprintf(text, sizeof text, "%u", unsigned(value));
+  }
+  SetDlgItemTextA(native(dialog), id, text);
+}
+
+std::int16_t GetDlgItemText(HWND dialog, std::int16_t id, LPSTR buffer, std::int16_t size) {
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+  return static_cast<std::int16_t>(GetDlgItemTextA(native(dialog), id, buffer, size));
+}
+
+void SetDlgItemText(HWND dialog, std::int16_t id, LPCSTR text) {
+  SetDlgItemTextA(native(dialog), id, text);
+}
+
+void CheckDlgButton(HWND dialog, std::int16_t id, UINT check) {
+  ::CheckDlgButton(native(dialog), id, check);
+}
+
+UINT IsDlgButtonChecked(HWND dialog, std::int16_t id) {
+  return static_cast<UINT>(::IsDlgButtonChecked(native(dialog), id));
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, std::int16_t id, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+  return SendMessage(wrap(::GetDlgItem(native(dialog), id)), message, wParam, lParam);
+}
+
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+  return wrap(::GetSystemMenu(native(window), revert));
+}
+
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+  return static_cast<BOOL>(::EnableMenuItem(native(menu), item, flags));
+}
+
+std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return static_cast<std::int16_t>(MessageBoxA(native(owner), text, caption, type));
+}
+
+BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
+  return WinHelpA(native(window), helpFile, command, data) ? TRUE : FALSE;
+}
+
+}  // namespace win
