@@ -1,6 +1,9 @@
 #include "host/png_io.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,10 +35,24 @@ constexpr std::uint64_t max_image_pixels = std::uint64_t(1) << 26;
 }  // namespace
 
 std::optional<Image> read_png(const std::string& path, std::string& error) {
-  // Opened here rather than by libpng, so that a missing file says why.
-  File file(std::fopen(path.c_str(), "rb"));
+  // Opened here rather than by libpng, so that a missing file says why; without
+  // blocking, so that a FIFO cannot hang the open, and only a regular file is read, so
+  // that a FIFO or a device cannot hang the reading either.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    error = path + ": not a regular file";
+    return std::nullopt;
+  }
+  File file(::fdopen(fd, "rb"));
   if (!file) {
     error = path + ": " + std::strerror(errno);
+    ::close(fd);
     return std::nullopt;
   }
   PngImage png;

@@ -19,7 +19,8 @@ struct Image {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row after row, no gaps
 };
 
-// Any PNG (palette, grey, 16-bit, interlaced); transparency is laid on black.
+// Any PNG (palette, grey, 16-bit, interlaced) in a regular file; transparency is laid
+// on black. A FIFO, a device or a folder is an error, never a wait.
 std::optional<Image> read_png(const std::string& path, std::string& error);
 
 bool write_png(const std::string& path, const win::PixelView& pixels, std::string& error);

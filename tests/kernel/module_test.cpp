@@ -1,5 +1,7 @@
 // Modules: instance handles, the previous instance of another process, resource
 // lookups, LoadString, GetModuleHandle and the Pen Windows stand-in.
+#include <sys/stat.h>
+
 #include <array>
 
 #include "platform/kernel/instance_lock.h"
@@ -82,6 +84,58 @@ TEST_F(ModuleTest, AnotherProcessRunningTheModuleIsThePreviousInstance) {
   ::close(ready[0]);
   make_platform(windows_dir());  // the other copy has ended
   EXPECT_FALSE(kernel().load_module(test_module).previous_instance);
+}
+
+TEST_F(ModuleTest, InstanceLocksAreNamedAfterTheSettingsFolderAndTheInstanceKey) {
+  namespace fs = std::filesystem;
+  using win::kernel::instance_lock_name;
+  const fs::path folder = temp_path() / "settings";
+  fs::create_directories(folder);
+  fs::create_directory_symlink(folder, temp_path() / "link");
+  const std::string name = instance_lock_name(folder, "ZEMLARO-SCRNSAVE");
+  EXPECT_TRUE(name.starts_with("ZEMLARO-SCRNSAVE-")) << name;
+  EXPECT_TRUE(name.ends_with(".lock")) << name;
+  // Every spelling of one folder shares the lock.
+  EXPECT_EQ(instance_lock_name(folder / ".", "ZEMLARO-SCRNSAVE"), name);
+  EXPECT_EQ(instance_lock_name(temp_path() / "link", "ZEMLARO-SCRNSAVE"), name);
+  EXPECT_EQ(instance_lock_name(folder, "ZEMLARO-SCRNSAVE", ""), name);
+  // Another folder or another instance key has a lock of its own.
+  EXPECT_NE(instance_lock_name(temp_path() / "other", "ZEMLARO-SCRNSAVE"), name);
+  EXPECT_NE(instance_lock_name(folder, "ZEMLARO-SCRNSAVE", "screen 1"), name);
+  EXPECT_NE(instance_lock_name(folder, "ZEMLARO-SCRNSAVE", "screen 1"),
+            instance_lock_name(folder, "ZEMLARO-SCRNSAVE", "screen 2"));
+}
+
+TEST_F(ModuleTest, TheInstanceLockFolderIsOneThatOnlyTheUserCanEnter) {
+  namespace fs = std::filesystem;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string restore = saved == nullptr ? "" : saved;
+  const fs::path runtime = temp_path() / "runtime";
+  fs::create_directories(runtime);
+  std::string error;
+
+  fs::permissions(runtime, fs::perms(0700));
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  EXPECT_EQ(win::kernel::instance_lock_folder(error), runtime);
+
+  // Open to others, or not an absolute path: the user's own folder under /tmp instead.
+  fs::permissions(runtime, fs::perms(0755));
+  for (const char* value : {runtime.c_str(), "relative/run"}) {
+    ::setenv("XDG_RUNTIME_DIR", value, 1);
+    const std::optional<fs::path> folder = win::kernel::instance_lock_folder(error);
+    ASSERT_TRUE(folder) << error;
+    EXPECT_EQ(*folder, "/tmp/spiegelflug-" + std::to_string(::geteuid()));
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder->c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+  }
+  if (saved == nullptr) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+  } else {
+    ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+  }
 }
 
 TEST_F(ModuleTest, LoadStringCutsToTheBuffer) {

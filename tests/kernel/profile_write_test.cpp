@@ -183,6 +183,33 @@ TEST_F(ProfileWriteTest, ReplacementKeepsThePermissions) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST_F(ProfileWriteTest, LinksAreFollowedToTheFileTheyLeadTo) {
+  namespace fs = std::filesystem;
+  fs::create_directories(windows_dir());
+  const fs::path elsewhere = temp_path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  // A chain of two links, the last one absolute.
+  write_bytes(elsewhere / "real.ini", "[A]\na=1\n");
+  fs::create_symlink(elsewhere / "real.ini", elsewhere / "middle.ini");
+  fs::create_symlink("../elsewhere/middle.ini", profile_path());
+  ASSERT_TRUE(WritePrivateProfileString("A", "a", "2", "control.ini"));
+  EXPECT_EQ(read_bytes(elsewhere / "real.ini"), "[A]\na=2\n");
+  EXPECT_TRUE(fs::is_symlink(elsewhere / "middle.ini"));
+  EXPECT_TRUE(fs::is_symlink(profile_path()));
+
+  // A link to a file that does not exist yet makes that file.
+  fs::remove(elsewhere / "real.ini");
+  ASSERT_TRUE(WritePrivateProfileString("A", "a", "3", "control.ini"));
+  EXPECT_EQ(read_bytes(elsewhere / "real.ini"), "[A]\r\na=3\r\n");
+  EXPECT_EQ(folder_listing(elsewhere), (std::set<std::string>{"middle.ini", "real.ini"}));
+
+  // A loop of links is no file to write.
+  fs::remove(elsewhere / "real.ini");
+  fs::create_symlink(elsewhere / "middle.ini", elsewhere / "real.ini");
+  EXPECT_FALSE(WritePrivateProfileString("A", "a", "4", "control.ini"));
+  EXPECT_EQ(folder_listing(elsewhere), (std::set<std::string>{"middle.ini", "real.ini"}));
+}
+
 TEST_F(ProfileWriteTest, TwoProcessesWritingAtOnceLoseNothing) {
   write_profile("[Shared]\r\nkeep=me\r\n");
   constexpr int keys_per_writer = 60;
