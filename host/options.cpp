@@ -35,6 +35,8 @@ constexpr OptionSpec option_specs[] = {
      "                       MS key [alt+][ctrl+][shift+]NAME, MS text STRING,\n"
      "                       MS move X Y, MS click X Y [left|right|middle]"},
     {"--window", Takes::nothing, "", "live: in a window instead of full screen"},
+    {"--backend", Takes::value, "x11|wayland",
+     "live: the display system (Wayland when WAYLAND_DISPLAY is set)"},
     {"--help", Takes::nothing, "", "print this text"},
 };
 
@@ -79,6 +81,14 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     if (!options.screen) {
       return "--screen: " + quoted + " is not WIDTHxHEIGHT with each side 1.." +
              std::to_string(max_screen_side_pixels);
+    }
+  } else if (name == "--backend") {
+    if (value == "x11") {
+      options.backend = BackendChoice::x11;
+    } else if (value == "wayland") {
+      options.backend = BackendChoice::wayland;
+    } else {
+      return "--backend: " + quoted + " is neither x11 nor wayland";
     }
   } else if (name == "--clock") {
     // Up to the last second of the year 9999.
@@ -153,6 +163,12 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
     options.command_line += arguments[index];
   }
   return {std::move(options), {}};
+}
+
+BackendChoice live_backend(BackendChoice asked, const char* wayland_display) {
+  if (asked != BackendChoice::automatic) return asked;
+  return wayland_display != nullptr && wayland_display[0] != '\0' ? BackendChoice::wayland
+                                                                  : BackendChoice::x11;
 }
 
 std::string usage_text() {

@@ -16,8 +16,13 @@
 
 namespace host {
 
+// Which live backend shows the screen: automatic is Wayland when WAYLAND_DISPLAY names a
+// compositor, else SDL2/X11.
+enum class BackendChoice { automatic, x11, wayland };
+
 struct Options {
   bool headless = false;
+  BackendChoice backend = BackendChoice::automatic;
   bool window = false;
   bool help = false;
   std::optional<win::ScreenSize> screen;
@@ -38,6 +43,10 @@ struct ParsedOptions {
 
 // `arguments` are argv without the program name.
 ParsedOptions parse_options(std::span<const std::string_view> arguments);
+
+// The live backend that runs: `wayland_display` is the environment's WAYLAND_DISPLAY
+// (null when unset). Never automatic.
+BackendChoice live_backend(BackendChoice asked, const char* wayland_display);
 
 // The text that --help prints.
 std::string usage_text();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "host/png_io.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/stop_signal.h"
+#include "host/wayland/wayland_backend.h"
 #include "host/windows_dir.h"
 #include "platform/platform.h"
 
@@ -90,12 +92,18 @@ std::unique_ptr<HeadlessBackend> make_headless_backend(const Options& options, s
 // Options that need the virtual clock or the scripted input of the headless backend.
 std::string check_combination(const Options& options) {
   if (options.headless) {
+    if (options.backend != BackendChoice::automatic) return "--backend cannot go with --headless";
     return options.window ? "--window shows a window on a display; it cannot go with --headless"
                           : "";
   }
   if (!options.input_file.empty()) return "--input works only with --headless";
   if (options.ticks) return "--ticks works only with --headless";
   if (options.clock_seconds) return "--clock works only with --headless";
+  if (live_backend(options.backend, std::getenv("WAYLAND_DISPLAY")) == BackendChoice::wayland) {
+    // A Wayland output is covered whole, at its own size.
+    if (options.window) return "--window works only with --backend x11";
+    if (options.screen) return "--screen works only with --backend x11 or --headless";
+  }
   return {};
 }
 
@@ -167,6 +175,14 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     headless = made.get();
     backend = std::move(made);
     install_stop_signals();
+  } else if (live_backend(options.backend, std::getenv("WAYLAND_DISPLAY")) ==
+             BackendChoice::wayland) {
+    backend = make_wayland_backend({options.desktop_file}, error);
+    if (!backend) {
+      report("cannot open the Wayland display: " + error);
+      report("to run through X11 instead, add --backend x11; without a display, --headless");
+      return exit_usage;
+    }
   } else {
     backend = make_sdl_backend({options.window, options.screen, options.desktop_file}, error);
     if (!backend) {

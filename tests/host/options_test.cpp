@@ -95,6 +95,7 @@ TEST(Options, BadArgumentsAreRefusedNamingTheOption) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--headless", "--headless"}, "--headless is given twice"},
       {{"--ticks", "1", "--ticks=2"}, "--ticks is given twice"},
+      {{"--backend", "sdl"}, "--backend: 'sdl' is neither x11 nor wayland"},
   };
   for (const Case& c : cases) {
     const host::ParsedOptions parsed = parse(c.arguments);
@@ -104,11 +105,34 @@ TEST(Options, BadArgumentsAreRefusedNamingTheOption) {
   }
 }
 
+TEST(Options, TheLiveBackendIsWaylandWhenACompositorIsNamedUnlessAskedOtherwise) {
+  using host::BackendChoice;
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* wayland_display;
+    BackendChoice expected;
+  };
+  const Case cases[] = {
+      {{}, "wayland-0", BackendChoice::wayland},
+      {{}, nullptr, BackendChoice::x11},
+      {{}, "", BackendChoice::x11},
+      {{"--backend", "x11"}, "wayland-0", BackendChoice::x11},
+      {{"--backend=wayland"}, nullptr, BackendChoice::wayland},
+  };
+  for (const Case& c : cases) {
+    const host::ParsedOptions parsed = parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(host::live_backend(parsed.options->backend, c.wayland_display), c.expected)
+        << (c.wayland_display ? c.wayland_display : "(unset)");
+  }
+}
+
 TEST(Options, UsageNamesEveryOption) {
   const std::string usage = host::usage_text();
   for (const char* name : {"--headless", "--screen WxH", "--desktop FILE.png", "--windows-dir DIR",
                            "--clock SECONDS", "--ticks N", "--snapshot FILE.png",
-                           "--record FILE.gif", "--input FILE", "--window", "--help"}) {
+                           "--record FILE.gif", "--input FILE", "--window", "--backend x11|wayland",
+                           "--help"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

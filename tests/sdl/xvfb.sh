@@ -20,6 +20,8 @@ start_xvfb() {
     sleep 0.05
   done
   export DISPLAY=":$(head -n1 "$work/display")"
+  # A compositor of the caller's would take the saver to Wayland instead.
+  unset WAYLAND_DISPLAY
 }
 
 stop_xvfb() {

@@ -1,0 +1,215 @@
+#include "host/wayland/wayland_display.h"
+
+#include <poll.h>
+
+#include <string_view>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "wlr-input-inhibitor-unstable-v1-client.h"
+#include "wlr-layer-shell-unstable-v1-client.h"
+#include "wlr-screencopy-unstable-v1-client.h"
+#include "xdg-shell-client.h"
+
+namespace host::wayland {
+
+namespace {
+
+void output_geometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
+                     std::int32_t, std::int32_t, const char*, const char*,
+                     std::int32_t transform) {
+  auto* output = static_cast<Output*>(data);
+  output->x = x;
+  output->y = y;
+  output->transform = transform;
+}
+
+void output_mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
+                 std::int32_t height, std::int32_t) {
+  if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+  auto* output = static_cast<Output*>(data);
+  output->mode_width = width;
+  output->mode_height = height;
+}
+
+void output_done(void*, wl_output*) {}
+
+void output_scale(void* data, wl_output*, std::int32_t factor) {
+  static_cast<Output*>(data)->scale = std::max(1, factor);
+}
+
+void output_name(void* data, wl_output*, const char* name) {
+  static_cast<Output*>(data)->name = name;
+}
+
+void output_description(void*, wl_output*, const char*) {}
+
+constexpr wl_output_listener output_listener{output_geometry, output_mode,  output_done,
+                                             output_scale,    output_name,  output_description};
+
+void ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
+constexpr xdg_wm_base_listener wm_base_listener{ping};
+
+template <class T>
+T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
+        std::uint32_t offered, std::uint32_t wanted) {
+  return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
+}
+
+}  // namespace
+
+int Output::width() const {
+  const bool turned = transform % 2 == 1;  // 90 and 270 degrees, flipped or not
+  return turned ? mode_height : mode_width;
+}
+
+int Output::height() const {
+  const bool turned = transform % 2 == 1;
+  return turned ? mode_width : mode_height;
+}
+
+void Display::global(void* data, wl_registry* registry, std::uint32_t name,
+                     const char* interface, std::uint32_t version) {
+  auto* self = static_cast<Display*>(data);
+  const std::string_view which = interface;
+  if (which == wl_compositor_interface.name) {
+    // 4 for wl_surface.damage_buffer.
+    if (version >= 4) self->compositor_ = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
+  } else if (which == wl_shm_interface.name) {
+    self->shm_ = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+  } else if (which == wl_seat_interface.name && self->seat_ == nullptr) {
+    self->seat_ = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+  } else if (which == xdg_wm_base_interface.name) {
+    self->wm_base_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+    xdg_wm_base_add_listener(self->wm_base_, &wm_base_listener, nullptr);
+  } else if (which == zwlr_layer_shell_v1_interface.name) {
+    self->layer_shell_ =
+        bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
+  } else if (which == zwlr_input_inhibit_manager_v1_interface.name) {
+    self->inhibit_manager_ = bind<zwlr_input_inhibit_manager_v1>(
+        registry, name, &zwlr_input_inhibit_manager_v1_interface, version, 1);
+  } else if (which == zwlr_screencopy_manager_v1_interface.name) {
+    // 3 tells when the buffer descriptions are complete.
+    if (version >= 3) {
+      self->screencopy_ = bind<zwlr_screencopy_manager_v1>(
+          registry, name, &zwlr_screencopy_manager_v1_interface, version, 3);
+    }
+  } else if (which == wl_output_interface.name) {
+    Output& output = self->outputs_.emplace_back();
+    output.global_name = name;
+    output.output = bind<wl_output>(registry, name, &wl_output_interface, version, 4);
+    wl_output_add_listener(output.output, &output_listener, &output);
+  }
+}
+
+void Display::global_remove(void*, wl_registry*, std::uint32_t) {
+  // An output that goes keeps its surface until the compositor closes it.
+}
+
+std::unique_ptr<Display> Display::connect(std::string& error) {
+  std::unique_ptr<Display> display(new Display);
+  display->display_ = wl_display_connect(nullptr);
+  if (display->display_ == nullptr) {
+    error = "no Wayland compositor answers (WAYLAND_DISPLAY)";
+    return nullptr;
+  }
+  static constexpr wl_registry_listener listener{&Display::global, &Display::global_remove};
+  display->registry_ = wl_display_get_registry(display->display_);
+  wl_registry_add_listener(display->registry_, &listener, display.get());
+  // The first round brings the globals, the second the outputs' descriptions.
+  if (!display->roundtrip() || !display->roundtrip()) {
+    error = "the Wayland compositor closed the connection";
+    return nullptr;
+  }
+  if (display->compositor_ == nullptr || display->shm_ == nullptr) {
+    error = "the Wayland compositor offers no wl_compositor 4 or no wl_shm";
+    return nullptr;
+  }
+  if (display->layer_shell_ == nullptr && display->wm_base_ == nullptr) {
+    error = "the Wayland compositor offers neither the layer shell nor xdg_wm_base";
+    return nullptr;
+  }
+  const auto usable = [](const Output& output) {
+    return output.mode_width > 0 && output.mode_height > 0;
+  };
+  if (std::none_of(display->outputs_.begin(), display->outputs_.end(), usable)) {
+    error = "the Wayland compositor has no output to show the screen on";
+    return nullptr;
+  }
+  return display;
+}
+
+Display::~Display() {
+  if (display_ == nullptr) return;
+  for (Output& output : outputs_) {
+    if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+      wl_output_release(output.output);
+    } else {
+      wl_output_destroy(output.output);
+    }
+  }
+  if (screencopy_ != nullptr) zwlr_screencopy_manager_v1_destroy(screencopy_);
+  if (inhibit_manager_ != nullptr) zwlr_input_inhibit_manager_v1_destroy(inhibit_manager_);
+  if (layer_shell_ != nullptr) zwlr_layer_shell_v1_destroy(layer_shell_);
+  if (wm_base_ != nullptr) xdg_wm_base_destroy(wm_base_);
+  if (seat_ != nullptr) {
+    if (wl_seat_get_version(seat_) >= WL_SEAT_RELEASE_SINCE_VERSION) {
+      wl_seat_release(seat_);
+    } else {
+      wl_seat_destroy(seat_);
+    }
+  }
+  if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
+  wl_display_flush(display_);
+  wl_display_disconnect(display_);
+}
+
+const Output* Display::primary_output() const {
+  const Output* first = nullptr;
+  for (const Output& output : outputs_) {
+    if (output.mode_width <= 0 || output.mode_height <= 0) continue;
+    if (output.x == 0 && output.y == 0) return &output;
+    if (first == nullptr) first = &output;
+  }
+  return first;
+}
+
+bool Display::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
+
+long long Display::now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool Display::dispatch_pending() { return wl_display_dispatch_pending(display_) >= 0; }
+
+bool Display::dispatch_once(int timeout_ms, int extra_fd) {
+  // The libwayland way to wait on the socket: claim the read, flush, poll, read.
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0) return false;
+  }
+  // A full socket is sent on the next round; EAGAIN is not an error.
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display_);
+    return false;
+  }
+  pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {extra_fd, POLLIN, 0}};
+  const int ready = poll(fds, extra_fd >= 0 ? 2 : 1, timeout_ms);
+  if (ready < 0 && errno != EINTR) {
+    wl_display_cancel_read(display_);
+    return false;
+  }
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    if (wl_display_read_events(display_) < 0) return false;
+  } else {
+    wl_display_cancel_read(display_);
+  }
+  return wl_display_dispatch_pending(display_) >= 0;
+}
+
+}  // namespace host::wayland

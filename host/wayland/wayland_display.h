@@ -1,0 +1,105 @@
+// The connection to the Wayland compositor and the globals that the backend uses.
+//
+// Implements: connecting (WAYLAND_DISPLAY), binding wl_compositor, wl_shm, wl_seat,
+// xdg_wm_base, the wlr layer shell, input inhibitor and screencopy managers where the
+// compositor offers them, and every wl_output with its name, layout position, current
+// mode, scale and transform; answering xdg_wm_base's pings.
+// Does not implement: outputs that come or go while the saver runs (the screen is sized
+// once, at the start), zxdg_output (wl_output 4 names the outputs; the layout position
+// comes from the geometry event, which wlroots compositors fill).
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <deque>
+
+struct xdg_wm_base;
+struct zwlr_layer_shell_v1;
+struct zwlr_input_inhibit_manager_v1;
+struct zwlr_screencopy_manager_v1;
+
+namespace host::wayland {
+
+struct Output {
+  wl_output* output = nullptr;
+  std::uint32_t global_name = 0;
+  std::string name;           // "HEADLESS-1"; empty before wl_output 4
+  int x = 0, y = 0;           // position in the compositor's layout, logical pixels
+  int mode_width = 0, mode_height = 0;  // the current mode, output pixels
+  int scale = 1;
+  std::int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
+
+  // The output's picture in buffer pixels: the mode, turned by the transform.
+  int width() const;
+  int height() const;
+};
+
+class Display {
+ public:
+  // Connects and learns the globals and the outputs; nullptr with `error` set when no
+  // compositor answers or it lacks what every client needs.
+  static std::unique_ptr<Display> connect(std::string& error);
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  wl_display* get() const { return display_; }
+  wl_compositor* compositor() const { return compositor_; }
+  wl_shm* shm() const { return shm_; }
+  wl_seat* seat() const { return seat_; }
+  xdg_wm_base* wm_base() const { return wm_base_; }
+  // Null where the compositor does not offer them.
+  zwlr_layer_shell_v1* layer_shell() const { return layer_shell_; }
+  zwlr_input_inhibit_manager_v1* inhibit_manager() const { return inhibit_manager_; }
+  zwlr_screencopy_manager_v1* screencopy() const { return screencopy_; }
+
+  // In the order the compositor announced them.
+  const std::deque<Output>& outputs() const { return outputs_; }
+  // The output that plays the X server's primary monitor: the one at the layout's
+  // origin, else the first announced; null when there is none.
+  const Output* primary_output() const;
+
+  // Sends the requests and waits until the compositor has answered them all; false
+  // when the connection broke.
+  bool roundtrip();
+  // Reads and handles the compositor's events until `done()` holds, for at most
+  // timeout_ms; false when it did not come to hold (or the connection broke).
+  template <class Done>
+  bool dispatch_until(Done done, int timeout_ms) {
+    const long long until = now_ms() + timeout_ms;
+    while (!done()) {
+      const long long left = until - now_ms();
+      if (left <= 0 || !dispatch_once(static_cast<int>(left), -1)) return false;
+    }
+    return true;
+  }
+  // Sends what is queued, waits up to timeout_ms (-1: no limit) for the compositor's
+  // events or for `extra_fd` (-1: none) to become readable, and handles what came.
+  // False when the connection broke.
+  bool dispatch_once(int timeout_ms, int extra_fd);
+  // The events already read, handled without waiting; false when the connection broke.
+  bool dispatch_pending();
+
+ private:
+  Display() = default;
+  static long long now_ms();
+  static void global(void* data, wl_registry* registry, std::uint32_t name,
+                     const char* interface, std::uint32_t version);
+  static void global_remove(void* data, wl_registry* registry, std::uint32_t name);
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  xdg_wm_base* wm_base_ = nullptr;
+  zwlr_layer_shell_v1* layer_shell_ = nullptr;
+  zwlr_input_inhibit_manager_v1* inhibit_manager_ = nullptr;
+  zwlr_screencopy_manager_v1* screencopy_ = nullptr;
+  std::deque<Output> outputs_;  // a deque: the listeners hold pointers into it
+};
+
+}  // namespace host::wayland

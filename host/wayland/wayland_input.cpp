@@ -1,0 +1,239 @@
+#include "host/wayland/wayland_input.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "host/wayland/wayland_keys.h"
+
+namespace host::wayland {
+
+namespace {
+
+constexpr int cursor_size_pixels = 24;
+
+}  // namespace
+
+struct SeatListeners {
+  static void capabilities(void* data, wl_seat*, std::uint32_t caps) {
+    static_cast<Seat*>(data)->set_capabilities(caps);
+  }
+  static void name(void*, wl_seat*, const char*) {}
+
+  static void keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+      static_cast<Seat*>(data)->set_keymap(fd, size);
+    }
+    close(fd);
+  }
+  static void keyboard_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+  static void keyboard_leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+  static void key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t code,
+                  std::uint32_t state) {
+    static_cast<Seat*>(data)->key(code, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+  }
+  static void modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
+                        std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+    auto* seat = static_cast<Seat*>(data);
+    if (seat->state_ != nullptr) {
+      xkb_state_update_mask(seat->state_, depressed, latched, locked, 0, 0, group);
+    }
+  }
+  static void repeat_info(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+
+  static void pointer_enter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface,
+                            wl_fixed_t x, wl_fixed_t y) {
+    auto* seat = static_cast<Seat*>(data);
+    seat->enter_serial_ = serial;
+    seat->under_pointer_ = nullptr;
+    for (const Seat::Placement& placement : seat->surfaces_) {
+      if (placement.surface == surface) seat->under_pointer_ = &placement;
+    }
+    seat->apply_cursor();
+    seat->pointer_at(x, y);
+  }
+  static void pointer_leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+    static_cast<Seat*>(data)->under_pointer_ = nullptr;
+  }
+  static void motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    static_cast<Seat*>(data)->pointer_at(x, y);
+  }
+  static void button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t code,
+                     std::uint32_t state) {
+    auto* seat = static_cast<Seat*>(data);
+    if (seat->under_pointer_ == nullptr) return;
+    win::InputEvent event;
+    switch (code) {
+      case BTN_LEFT: event.button = win::MouseButton::left; break;
+      case BTN_RIGHT: event.button = win::MouseButton::right; break;
+      case BTN_MIDDLE: event.button = win::MouseButton::middle; break;
+      default: return;
+    }
+    event.kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? win::InputEvent::Kind::button_down
+                                                          : win::InputEvent::Kind::button_up;
+    event.modifiers = seat->current_modifiers();
+    event.x = seat->pointer_x_;
+    event.y = seat->pointer_y_;
+    seat->queue_.push_back(event);
+  }
+  static void axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+  static void frame(void*, wl_pointer*) {}
+  static void axis_source(void*, wl_pointer*, std::uint32_t) {}
+  static void axis_stop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+  static void axis_discrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+  static void axis_value120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+};
+
+namespace {
+
+constexpr wl_seat_listener seat_listener{SeatListeners::capabilities, SeatListeners::name};
+constexpr wl_keyboard_listener keyboard_listener{
+    SeatListeners::keymap,    SeatListeners::keyboard_enter, SeatListeners::keyboard_leave,
+    SeatListeners::key,       SeatListeners::modifiers,      SeatListeners::repeat_info};
+constexpr wl_pointer_listener pointer_listener{
+    SeatListeners::pointer_enter, SeatListeners::pointer_leave, SeatListeners::motion,
+    SeatListeners::button,        SeatListeners::axis,          SeatListeners::frame,
+    SeatListeners::axis_source,   SeatListeners::axis_stop,     SeatListeners::axis_discrete,
+    SeatListeners::axis_value120};
+
+}  // namespace
+
+Seat::Seat(const Display& display, std::deque<win::InputEvent>& queue)
+    : display_(display), queue_(queue) {
+  context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (display.seat() != nullptr) wl_seat_add_listener(display.seat(), &seat_listener, this);
+}
+
+Seat::~Seat() {
+  if (keyboard_ != nullptr) wl_keyboard_release(keyboard_);
+  if (pointer_ != nullptr) wl_pointer_release(pointer_);
+  if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
+  if (cursor_theme_ != nullptr) wl_cursor_theme_destroy(cursor_theme_);
+  if (state_ != nullptr) xkb_state_unref(state_);
+  if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
+  if (context_ != nullptr) xkb_context_unref(context_);
+}
+
+void Seat::add_surface(wl_surface* surface, int offset_x, int offset_y, int scale) {
+  surfaces_.push_back({surface, offset_x, offset_y, scale});
+}
+
+void Seat::set_capabilities(std::uint32_t capabilities) {
+  const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+  if (keyboard && keyboard_ == nullptr) {
+    keyboard_ = wl_seat_get_keyboard(display_.seat());
+    wl_keyboard_add_listener(keyboard_, &keyboard_listener, this);
+  } else if (!keyboard && keyboard_ != nullptr) {
+    wl_keyboard_release(keyboard_);
+    keyboard_ = nullptr;
+  }
+  if (pointer && pointer_ == nullptr) {
+    pointer_ = wl_seat_get_pointer(display_.seat());
+    wl_pointer_add_listener(pointer_, &pointer_listener, this);
+  } else if (!pointer && pointer_ != nullptr) {
+    wl_pointer_release(pointer_);
+    pointer_ = nullptr;
+    under_pointer_ = nullptr;
+  }
+}
+
+void Seat::set_keymap(int fd, std::uint32_t size) {
+  if (context_ == nullptr || size == 0) return;
+  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (text == MAP_FAILED) return;
+  // The text ends with a NUL within `size`.
+  xkb_keymap* keymap = xkb_keymap_new_from_string(context_, static_cast<const char*>(text),
+                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (keymap == nullptr) return;
+  xkb_state* state = xkb_state_new(keymap);
+  if (state == nullptr) {
+    xkb_keymap_unref(keymap);
+    return;
+  }
+  if (state_ != nullptr) xkb_state_unref(state_);
+  if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
+  keymap_ = keymap;
+  state_ = state;
+}
+
+win::KeyModifier Seat::current_modifiers() const {
+  if (state_ == nullptr) return win::KeyModifier::none;
+  const auto active = [this](const char* name) {
+    return xkb_state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+  };
+  ModifierState state;
+  state.shift = active(XKB_MOD_NAME_SHIFT);
+  state.ctrl = active(XKB_MOD_NAME_CTRL);
+  state.alt = active(XKB_MOD_NAME_ALT);
+  // The third level's shift (AltGr) is Mod5 in the usual keymaps.
+  state.alt_gr = active("Mod5");
+  return modifiers(state);
+}
+
+void Seat::key(std::uint32_t evdev_code, bool pressed) {
+  if (state_ == nullptr) return;
+  // xkbcommon numbers keys as X does, 8 above the kernel's codes.
+  const xkb_keycode_t code = evdev_code + 8;
+  const xkb_keysym_t* symbols = nullptr;
+  const xkb_layout_index_t layout = xkb_state_key_get_layout(state_, code);
+  const int count = layout == XKB_LAYOUT_INVALID
+                        ? 0
+                        : xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &symbols);
+  const xkb_keysym_t unshifted = count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
+  const xkb_keysym_t shown = xkb_state_key_get_one_sym(state_, code);
+
+  win::InputEvent event;
+  event.kind = pressed ? win::InputEvent::Kind::key_down : win::InputEvent::Kind::key_up;
+  event.virtual_key = virtual_key(unshifted, shown, evdev_code);
+  event.modifiers = current_modifiers();
+  if (pressed) event.character = typed_character(xkb_state_key_get_utf32(state_, code));
+  queue_.push_back(event);
+}
+
+void Seat::pointer_at(wl_fixed_t x, wl_fixed_t y) {
+  if (under_pointer_ == nullptr) return;
+  pointer_x_ = under_pointer_->offset_x + wl_fixed_to_int(x) * under_pointer_->scale;
+  pointer_y_ = under_pointer_->offset_y + wl_fixed_to_int(y) * under_pointer_->scale;
+  win::InputEvent event;
+  event.kind = win::InputEvent::Kind::mouse_move;
+  event.x = pointer_x_;
+  event.y = pointer_y_;
+  queue_.push_back(event);
+}
+
+void Seat::show_pointer(bool visible) {
+  if (visible == pointer_visible_) return;
+  pointer_visible_ = visible;
+  apply_cursor();
+}
+
+void Seat::apply_cursor() {
+  if (pointer_ == nullptr || under_pointer_ == nullptr) return;
+  if (!pointer_visible_) {
+    wl_pointer_set_cursor(pointer_, enter_serial_, nullptr, 0, 0);
+    return;
+  }
+  if (cursor_theme_ == nullptr) {
+    // The user's theme, else libwayland-cursor's own arrow.
+    cursor_theme_ = wl_cursor_theme_load(nullptr, cursor_size_pixels, display_.shm());
+    if (cursor_theme_ == nullptr) return;
+    cursor_surface_ = wl_compositor_create_surface(display_.compositor());
+  }
+  wl_cursor* cursor = wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr");
+  if (cursor == nullptr || cursor->image_count == 0) return;
+  wl_cursor_image* image = cursor->images[0];
+  wl_surface_attach(cursor_surface_, wl_cursor_image_get_buffer(image), 0, 0);
+  wl_surface_damage_buffer(cursor_surface_, 0, 0, static_cast<std::int32_t>(image->width),
+                           static_cast<std::int32_t>(image->height));
+  wl_surface_commit(cursor_surface_);
+  wl_pointer_set_cursor(pointer_, enter_serial_, cursor_surface_,
+                        static_cast<std::int32_t>(image->hotspot_x),
+                        static_cast<std::int32_t>(image->hotspot_y));
+}
+
+}  // namespace host::wayland

@@ -1,0 +1,72 @@
+// The seat's keyboard and pointer as the platform's InputEvents.
+//
+// Implements: the keymap the compositor sends (xkbcommon), key presses and releases
+// with their virtual keys, typed characters and modifiers (wayland_keys.h), pointer
+// entry and motion as mouse moves in screen pixels (the entry position is the first
+// move, which only tells the saver where the pointer is), the left, right and middle
+// buttons, and the pointer's shape over our surfaces: none while the program hides it,
+// the cursor theme's arrow while it shows it.
+// Does not implement: key repeat (the compositor sends none; a held key is one press),
+// dead keys and compose sequences (they type nothing), the wheel and the extra buttons
+// (the mice of the time had neither; they do not wake the saver), touch, moving the
+// pointer (Wayland lets no client warp it).
+#pragma once
+
+#include <wayland-client.h>
+
+#include <deque>
+
+#include "host/wayland/wayland_display.h"
+#include "platform/backend.h"
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+struct wl_cursor_theme;
+
+namespace host::wayland {
+
+class Seat {
+ public:
+  // Input goes to the back of `queue`, which must outlive the seat.
+  Seat(const Display& display, std::deque<win::InputEvent>& queue);
+  ~Seat();
+  Seat(const Seat&) = delete;
+  Seat& operator=(const Seat&) = delete;
+
+  // A surface of ours whose surface coordinates, times `scale`, plus the offset, are
+  // screen pixels.
+  void add_surface(wl_surface* surface, int offset_x, int offset_y, int scale);
+  void show_pointer(bool visible);
+
+ private:
+  friend struct SeatListeners;
+  struct Placement {
+    wl_surface* surface;
+    int offset_x, offset_y, scale;
+  };
+
+  void set_capabilities(std::uint32_t capabilities);
+  void set_keymap(int fd, std::uint32_t size);
+  void key(std::uint32_t evdev_code, bool pressed);
+  void pointer_at(wl_fixed_t x, wl_fixed_t y);
+  void apply_cursor();
+  win::KeyModifier current_modifiers() const;
+
+  const Display& display_;
+  std::deque<win::InputEvent>& queue_;
+  wl_keyboard* keyboard_ = nullptr;
+  wl_pointer* pointer_ = nullptr;
+  xkb_context* context_ = nullptr;
+  xkb_keymap* keymap_ = nullptr;
+  xkb_state* state_ = nullptr;
+  std::deque<Placement> surfaces_;  // a deque: under_pointer_ points into it
+  const Placement* under_pointer_ = nullptr;
+  std::uint32_t enter_serial_ = 0;
+  int pointer_x_ = 0, pointer_y_ = 0;  // screen pixels, last seen
+  bool pointer_visible_ = false;
+  wl_cursor_theme* cursor_theme_ = nullptr;
+  wl_surface* cursor_surface_ = nullptr;
+};
+
+}  // namespace host::wayland

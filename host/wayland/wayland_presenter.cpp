@@ -1,0 +1,208 @@
+#include "host/wayland/wayland_presenter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace host::wayland {
+
+namespace {
+
+// Beyond this many rectangles the two that waste the least when joined become one: a
+// few more pixels copied and committed, no list that grows while a buffer waits. The
+// outlines lie in the four corners, so joining them all into one box would be the
+// whole screen.
+constexpr std::size_t max_damage_rects = 48;
+// Two buffers serve a compositor that releases the last one when the next comes; a
+// third covers one that is slower still.
+constexpr std::size_t max_buffers = 3;
+
+std::int64_t area(const win::PixelRect& r) {
+  return std::int64_t(r.right - r.left) * (r.bottom - r.top);
+}
+
+win::PixelRect joined(const win::PixelRect& a, const win::PixelRect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+bool contains(const win::PixelRect& outer, const win::PixelRect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+void add_damage(std::vector<win::PixelRect>& list, const win::PixelRect& rect) {
+  for (const win::PixelRect& r : list) {
+    if (contains(r, rect)) return;
+  }
+  std::erase_if(list, [&](const win::PixelRect& r) { return contains(rect, r); });
+  list.push_back(rect);
+  if (list.size() <= max_damage_rects) return;
+  std::size_t best_i = 0, best_j = 1;
+  std::int64_t best_waste = std::numeric_limits<std::int64_t>::max();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t j = i + 1; j < list.size(); ++j) {
+      const std::int64_t waste = area(joined(list[i], list[j])) - area(list[i]) - area(list[j]);
+      if (waste < best_waste) {
+        best_waste = waste;
+        best_i = i;
+        best_j = j;
+      }
+    }
+  }
+  const win::PixelRect merged = joined(list[best_i], list[best_j]);
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(best_j));
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(best_i));
+  add_damage(list, merged);
+}
+
+void add_backlog(std::vector<win::PixelRect>& backlog, std::span<const win::PixelRect> rects) {
+  for (const win::PixelRect& rect : rects) add_damage(backlog, rect);
+}
+
+}  // namespace
+
+Presenter::Presenter(win::ScreenSize screen, std::vector<std::uint32_t> initial_picture)
+    : screen_(screen), initial_(std::move(initial_picture)) {
+  initial_.resize(static_cast<std::size_t>(screen.width) * screen.height, 0);
+}
+
+Presenter::~Presenter() {
+  if (frame_ != nullptr) wl_callback_destroy(frame_);
+  // A framebuffer still in a buffer moves out before the memory goes.
+  if (lent_ != nullptr && storage_ != nullptr) storage_->move_home();
+}
+
+void Presenter::share(win::ScreenStorage* storage) {
+  // A framebuffer that goes draws no more, wherever it lives.
+  lent_ = nullptr;
+  storage_ = storage;
+  if (storage_ != nullptr) std::vector<std::uint32_t>().swap(initial_);
+}
+
+win::PixelView Presenter::source() const {
+  if (storage_ != nullptr) return storage_->view();
+  if (initial_.empty()) return {};
+  return {initial_.data(), screen_.width, screen_.height, screen_.width};
+}
+
+bool Presenter::attach(wl_surface* surface, wl_shm* shm, std::string& error) {
+  surface_ = surface;
+  shm_ = shm;
+  Slot& first = slots_.emplace_back();
+  first.buffer = ShmBuffer::create(shm, screen_.width, screen_.height, error);
+  if (!first.buffer) {
+    slots_.clear();
+    surface_ = nullptr;
+    return false;
+  }
+  if (storage_ != nullptr && lending_possible_) {
+    // Moving in copies the picture, which covers the whole buffer.
+    storage_->move_to(first.buffer->pixels(), first.buffer->stride());
+    lent_ = first.buffer.get();
+  } else {
+    first.missing.assign(1, {0, 0, screen_.width, screen_.height});
+  }
+  pending_.assign(1, {0, 0, screen_.width, screen_.height});
+  commit(first);
+  return true;
+}
+
+void Presenter::stop_lending() {
+  storage_->move_home();
+  lent_ = nullptr;
+  lending_possible_ = false;
+  stats_.lent = false;
+}
+
+void Presenter::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
+  ++stats_.presents;
+  const int width = std::min(screen_.width, screen.width);
+  const int height = std::min(screen_.height, screen.height);
+  for (const win::PixelRect& given : damage) {
+    const win::PixelRect rect{std::max(given.left, 0), std::max(given.top, 0),
+                              std::min(given.right, width), std::min(given.bottom, height)};
+    if (rect.left >= rect.right || rect.top >= rect.bottom) continue;
+    stats_.damaged_pixels +=
+        static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+    add_damage(pending_, rect);
+  }
+  commit_pending();
+}
+
+Presenter::Slot* Presenter::free_slot() {
+  for (Slot& slot : slots_) {
+    if (!slot.buffer->busy()) return &slot;
+  }
+  if (slots_.size() >= max_buffers) return nullptr;
+  std::string error;
+  std::unique_ptr<ShmBuffer> buffer = ShmBuffer::create(shm_, screen_.width, screen_.height, error);
+  // Without memory for another buffer the damage waits for a release.
+  if (!buffer) return nullptr;
+  Slot& slot = slots_.emplace_back();
+  slot.buffer = std::move(buffer);
+  slot.missing.assign(1, {0, 0, screen_.width, screen_.height});
+  return &slot;
+}
+
+void Presenter::commit_pending() {
+  if (surface_ == nullptr || pending_.empty() || frame_ != nullptr) return;
+  if (lent_ != nullptr) {
+    for (Slot& slot : slots_) {
+      if (slot.buffer.get() == lent_) commit(slot);
+    }
+    return;
+  }
+  Slot* slot = free_slot();
+  if (slot == nullptr) return;
+  commit(*slot);
+}
+
+void Presenter::commit(Slot& slot) {
+  ShmBuffer& buffer = *slot.buffer;
+  if (lent_ != &buffer) {
+    // Bring the buffer up to the framebuffer: what it missed and what changed now.
+    add_backlog(slot.missing, pending_);
+    const win::PixelView view = source();
+    if (view.pixels != nullptr) {
+      for (const win::PixelRect& rect : slot.missing) {
+        const int width = std::min(rect.right, view.width) - rect.left;
+        for (int y = rect.top; y < std::min(rect.bottom, view.height) && width > 0; ++y) {
+          std::memcpy(buffer.pixels() + static_cast<std::size_t>(y) * buffer.stride() + rect.left,
+                      view.pixels + static_cast<std::size_t>(y) * view.stride + rect.left,
+                      static_cast<std::size_t>(width) * 4);
+        }
+        if (width > 0) {
+          stats_.copied_pixels += static_cast<std::uint64_t>(width) * (rect.bottom - rect.top);
+        }
+      }
+    }
+    slot.missing.clear();
+    for (Slot& other : slots_) {
+      if (&other != &slot) add_backlog(other.missing, pending_);
+    }
+  }
+  wl_surface_attach(surface_, buffer.get(), 0, 0);
+  for (const win::PixelRect& rect : pending_) {
+    wl_surface_damage_buffer(surface_, rect.left, rect.top, rect.right - rect.left,
+                             rect.bottom - rect.top);
+    stats_.committed_pixels +=
+        static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+  }
+  pending_.clear();
+  static constexpr wl_callback_listener listener{&Presenter::frame_done};
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &listener, this);
+  wl_surface_commit(surface_);
+  buffer.mark_busy();
+  ++stats_.commits;
+  stats_.lent = lent_ != nullptr;
+}
+
+void Presenter::frame_done(void* data, wl_callback* callback, std::uint32_t) {
+  auto* self = static_cast<Presenter*>(data);
+  wl_callback_destroy(callback);
+  self->frame_ = nullptr;
+}
+
+}  // namespace host::wayland

@@ -1,0 +1,65 @@
+// The surface that covers one output: an overlay-layer surface of the wlr layer shell
+// where the compositor offers it (nothing of other programs can come above it), else a
+// full-screen xdg_toplevel (which other windows can cover: weaker protection).
+//
+// Implements: the role, anchoring to all four edges of its output with no exclusive
+// zone of its own (it lies over panels too), keyboard focus for the surface that owns
+// the input (exclusive keyboard interactivity on the layer), the buffer scale of the
+// output, an opaque region, acknowledging the compositor's configure events, and
+// noticing when the compositor closes the surface.
+// Does not implement: drawing (wayland_presenter.cpp), input (wayland_input.cpp).
+#pragma once
+
+#include <wayland-client.h>
+
+#include <memory>
+#include <string>
+
+#include "host/wayland/wayland_display.h"
+
+struct zwlr_layer_surface_v1;
+struct xdg_surface;
+struct xdg_toplevel;
+
+namespace host::wayland {
+
+enum class KeyboardFocus { owned, none };
+enum class SurfaceRole { overlay_layer, full_screen_window };
+
+class CoverSurface {
+ public:
+  // nullptr with `error` set when the compositor cannot give a role.
+  static std::unique_ptr<CoverSurface> open(const Display& display, const Output& output,
+                                            KeyboardFocus keyboard, std::string& error);
+  ~CoverSurface();
+  CoverSurface(const CoverSurface&) = delete;
+  CoverSurface& operator=(const CoverSurface&) = delete;
+
+  wl_surface* get() const { return surface_; }
+  SurfaceRole role() const { return role_; }
+  int buffer_scale() const { return scale_; }
+
+  // True once the compositor has told the surface its size; nothing may be attached
+  // before.
+  bool configured() const { return configured_; }
+  // The compositor will not show the surface again (its output went, or it closed it).
+  bool closed() const { return closed_; }
+  // A full-screen window whose close button or shortcut was used; cleared by asking.
+  bool take_close_request();
+
+ private:
+  CoverSurface() = default;
+  friend struct SurfaceListeners;
+
+  wl_surface* surface_ = nullptr;
+  zwlr_layer_surface_v1* layer_ = nullptr;
+  xdg_surface* xdg_surface_ = nullptr;
+  xdg_toplevel* toplevel_ = nullptr;
+  SurfaceRole role_ = SurfaceRole::overlay_layer;
+  int scale_ = 1;
+  bool configured_ = false;
+  bool closed_ = false;
+  bool close_requested_ = false;
+};
+
+}  // namespace host::wayland
