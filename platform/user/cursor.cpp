@@ -61,27 +61,3 @@ HWND User::set_capture(HWND hwnd) {
 void User::release_capture() { capture_ = {}; }
 
 }  // namespace win::user
-
-namespace win {
-
-std::int16_t ShowCursor(BOOL show) { return user::current_user().show_cursor(show != FALSE); }
-
-HCURSOR SetCursor(HCURSOR cursor) { return user::current_user().set_cursor(cursor); }
-
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
-  return user::current_user().load_cursor(instance, name);
-}
-
-void GetCursorPos(POINT* point) {
-  if (point != nullptr) *point = user::current_user().cursor_position();
-}
-
-void SetCursorPos(std::int16_t x, std::int16_t y) { user::current_user().set_cursor_pos(x, y); }
-
-HWND SetCapture(HWND window) { return user::current_user().set_capture(window); }
-
-void ReleaseCapture() { user::current_user().release_capture(); }
-
-HWND GetCapture() { return user::current_user().capture(); }
-
-}  // namespace win

@@ -174,14 +174,3 @@ LRESULT User::default_window_procedure(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 }  // namespace win::user
-
-namespace win {
-
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return user::current_user().default_window_procedure(window, message, wParam, lParam);
-}
-
-// No sound device: the beep is silent, but it keeps its place in the program's flow.
-void MessageBeep(UINT) {}
-
-}  // namespace win

@@ -79,21 +79,3 @@ HWND User::set_focus(HWND hwnd) {
 }
 
 }  // namespace win::user
-
-namespace win {
-
-HWND SetFocus(HWND window) { return user::current_user().set_focus(window); }
-
-HWND GetFocus() { return user::current_user().focus(); }
-
-HWND GetActiveWindow() { return user::current_user().active_window(); }
-
-HWND SetActiveWindow(HWND window) {
-  user::User& u = user::current_user();
-  const HWND previous = u.active_window();
-  if (u.window(window) == nullptr) return {};
-  u.activate(u.top_level_of(window), WA_ACTIVE);
-  return previous;
-}
-
-}  // namespace win

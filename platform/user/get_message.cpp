@@ -95,22 +95,3 @@ BOOL User::peek_message(MSG& out, const MessageFilter& filter, bool remove) {
 }
 
 }  // namespace win::user
-
-namespace win {
-
-BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
-  MSG taken;
-  const BOOL result = user::current_user().get_message(taken, {window, first, last});
-  if (message != nullptr) *message = taken;
-  return result;
-}
-
-BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
-  MSG taken;
-  const BOOL result = user::current_user().peek_message(
-      taken, {window, first, last}, (remove & PM_REMOVE) != 0);
-  if (result && message != nullptr) *message = taken;
-  return result;
-}
-
-}  // namespace win

@@ -44,19 +44,3 @@ bool User::call_message_filter(std::int16_t code, MSG& message) {
 }
 
 }  // namespace win::user
-
-namespace win {
-
-HOOKPROC SetWindowsHook(std::int16_t hookKind, HOOKPROC procedure) {
-  return user::current_user().set_windows_hook(hookKind, procedure);
-}
-
-BOOL UnhookWindowsHook(std::int16_t hookKind, HOOKPROC procedure) {
-  return user::current_user().unhook_windows_hook(hookKind, procedure);
-}
-
-LRESULT DefHookProc(std::int16_t code, WPARAM wParam, LPARAM lParam, HOOKPROC* nextHook) {
-  return user::current_user().default_hook_procedure(code, wParam, lParam, nextHook);
-}
-
-}  // namespace win

@@ -272,11 +272,3 @@ std::int16_t User::key_state(std::int16_t virtual_key) const {
 }
 
 }  // namespace win::user
-
-namespace win {
-
-std::int16_t GetKeyState(std::int16_t virtualKey) {
-  return user::current_user().key_state(virtualKey);
-}
-
-}  // namespace win

@@ -81,37 +81,3 @@ BOOL User::translate(const MSG& message) {
 }
 
 }  // namespace win::user
-
-namespace win {
-
-BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return user::current_user().post(window, message, wParam, lParam);
-}
-
-LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return user::current_user().send(window, message, wParam, lParam);
-}
-
-LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
-                       LPARAM lParam) {
-  if (procedure == nullptr) return 0;
-  return procedure(window, message, wParam, lParam);
-}
-
-void PostQuitMessage(std::int16_t exitCode) { user::current_user().post_quit(exitCode); }
-
-UINT RegisterWindowMessage(LPCSTR name) {
-  return user::current_user().register_window_message(name);
-}
-
-LONG DispatchMessage(const MSG* message) {
-  if (message == nullptr) return 0;
-  return user::current_user().dispatch(*message);
-}
-
-BOOL TranslateMessage(const MSG* message) {
-  if (message == nullptr) return FALSE;
-  return user::current_user().translate(*message);
-}
-
-}  // namespace win

@@ -30,11 +30,3 @@ std::int16_t User::system_metric(std::int16_t index) const {
 }
 
 }  // namespace win::user
-
-namespace win {
-
-std::int16_t GetSystemMetrics(std::int16_t index) {
-  return user::current_user().system_metric(index);
-}
-
-}  // namespace win

@@ -64,13 +64,3 @@ bool User::take_timer(MSG& out, const MessageFilter& filter, bool remove) {
 }
 
 }  // namespace win::user
-
-namespace win {
-
-UINT SetTimer(HWND window, UINT id, UINT elapseMs, TIMERPROC procedure) {
-  return user::current_user().set_timer(window, id, elapseMs, procedure);
-}
-
-BOOL KillTimer(HWND window, UINT id) { return user::current_user().kill_timer(window, id); }
-
-}  // namespace win

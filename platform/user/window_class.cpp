@@ -38,12 +38,3 @@ const WindowClass* User::window_class(std::string_view name) const {
 }
 
 }  // namespace win::user
-
-namespace win {
-
-ATOM RegisterClass(const WNDCLASS* windowClass) {
-  if (windowClass == nullptr) return 0;
-  return user::current_user().register_class(*windowClass);
-}
-
-}  // namespace win
