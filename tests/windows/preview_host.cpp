@@ -1,11 +1,11 @@
 // Stands in for the settings page of today's Windows in the Wine tests: makes a window
 // the size of the page's preview monitor, starts the screen saver in it with
-// "/p HWND", checks that the saver's window fills it and that the saver wrote its
-// test snapshot (SPIEGELFLUG_TEST_SNAPSHOT, whose pixels the test script looks at),
-// then destroys the window and checks that the saver ends with exit code 0.
+// "/p HWND", checks that the saver's window fills it and that the saver ticked there
+// (it writes its test snapshot, SPIEGELFLUG_TEST_SNAPSHOT, after N ticks), then
+// destroys the window and checks that the saver ends with exit code 0.
 //
-// The pixels are the saver's own read-back: Wine shows nothing that a process draws
-// into a child window of another process's window, which Windows does.
+// The pixels are not checked: Wine shows nothing that a process draws into a child
+// window of another process's window, nor reads it back.
 //
 // Usage: preview_host SAVER.scr SNAPSHOT. Exit status 0 when all holds; 1 with a
 // message on stderr otherwise.
@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 

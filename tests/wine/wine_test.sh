@@ -36,6 +36,15 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
+# The resources that today's Windows reads without running the saver: string 1 names it
+# in the screen-saver list, the version resource carries the module description.
+resources=$(x86_64-w64-mingw32-windres -i "$scr" -O rc 2>&1)
+grep -q '^  1, "Zemlaro Spiegelflug"' <<<"$resources" && pass "string 1 is the saver's name" ||
+  fail "string 1 is not the saver's name"
+grep -q 'VALUE "FileDescription", "SCRNSAVE :Zemlaro Spiegelflug"' <<<"$resources" &&
+  pass "the version resource carries the module description" ||
+  fail "no module description in the version resource"
+
 start_xvfb 640x480 || exit 1
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 # No offers to download Mono or Gecko while the prefix is made.
