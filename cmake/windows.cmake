@@ -11,3 +11,4 @@ foreach(folder saver intro settings shell password config)
 endforeach()
 
 add_subdirectory(platform/win32)
+add_subdirectory(tests/windows)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/session.h"
+
 namespace win32 {
 
 namespace {
@@ -90,6 +92,7 @@ void count_test_tick(HWND window) {
     std::fprintf(stderr, "spiegelflug: cannot write the snapshot %s\n", run.snapshot.c_str());
     ExitProcess(2);
   }
+  if (session().preview_parent != nullptr) return;
   // The saver window's WM_DESTROY ends the saver's message loop with exit code 0.
   DestroyWindow(window);
 }

@@ -1,7 +1,8 @@
 // A test-only setting of the native build, for comparing its screens with the headless
-// build's: SPIEGELFLUG_TEST_CLOCK=S makes time() return S; SPIEGELFLUG_TEST_TICKS=N ends
-// the run after the saver window's Nth WM_TIMER, having written the window's pixels
-// (read with GetDIBits) to the 24-bit BMP file SPIEGELFLUG_TEST_SNAPSHOT.
+// build's: SPIEGELFLUG_TEST_CLOCK=S makes time() return S; SPIEGELFLUG_TEST_TICKS=N
+// writes the saver window's pixels (read with GetDIBits) after its Nth WM_TIMER to the
+// 24-bit BMP file SPIEGELFLUG_TEST_SNAPSHOT and ends the run there. A preview ("/p")
+// is not ended: it runs until its window goes, as the test of that wants.
 //
 // Contract: without these variables nothing here has any effect. The variables are read
 // once, at the first call.
@@ -14,7 +15,7 @@
 namespace win32 {
 
 std::optional<LONG> test_clock();
-// Called after a top-level saver window has handled a WM_TIMER.
+// Called after a saver window has handled a WM_TIMER.
 void count_test_tick(HWND window);
 
 }  // namespace win32

@@ -63,9 +63,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPAR
     const SaverMessage& m = incoming.saver();
     result = found->second(wrap(window), m.message, m.wParam, m.lParam);
   }
-  if (message == WM_TIMER && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0) {
-    count_test_tick(window);
-  }
+  if (message == WM_TIMER) count_test_tick(window);
   if (message == WM_NCDESTROY) windows().forget(window);
   return result;
 }

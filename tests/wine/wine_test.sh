@@ -1,0 +1,275 @@
+#!/usr/bin/env bash
+# The native screen saver (spiegelflug.scr) under Wine, an implementation of Windows that
+# is not ours, and against the headless build over our platform:
+#   pixels: with a fixed clock and tick count both builds give the same screen, for
+#     introType -2 with several settings and tick counts, and for every intro kind at a
+#     tick when its result no longer depends on the desktop picture;
+#   /s: the saver covers the screen, draws its rectangles, and a key ends it with 0;
+#     with a password, a key brings the prompt and the right password ends it;
+#   /c: typed values and OK land in Wine's control.ini as the headless build writes them;
+#     Cancel writes nothing;
+#   /p HWND: the saver fills a window that a small program makes, ticks there, and ends
+#     when the window is destroyed.
+# Usage: wine_test.sh WINE64 WINDOWS_BUILD_DIR HEADLESS_BINARY
+set -u
+wine="$1"
+scr="$2/platform/win32/spiegelflug.scr"
+preview_host="$2/tests/windows/preview_host.exe"
+headless="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+wineserver="$(dirname "$wine")/wineserver"
+
+work="$(mktemp -d)"
+# shellcheck source=../sdl/xvfb.sh
+source "$here/../sdl/xvfb.sh"
+
+stop_all() {
+  [ -n "${WINEPREFIX:-}" ] && "$wineserver" -k 2>/dev/null
+  stop_xvfb
+}
+trap 'stop_all; rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# The resources that today's Windows reads without running the saver: string 1 names it
+# in the screen-saver list, the version resource carries the module description.
+resources=$(x86_64-w64-mingw32-windres -i "$scr" -O rc 2>&1)
+grep -q '^  1, "Zemlaro Spiegelflug"' <<<"$resources" && pass "string 1 is the saver's name" ||
+  fail "string 1 is not the saver's name"
+grep -q 'VALUE "FileDescription", "SCRNSAVE :Zemlaro Spiegelflug"' <<<"$resources" &&
+  pass "the version resource carries the module description" ||
+  fail "no module description in the version resource"
+
+start_xvfb 640x480 || exit 1
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# No offers to download Mono or Gecko while the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+echo "making the wineprefix"
+if ! timeout 180 "$wine" wineboot -i >"$work/wineboot.log" 2>&1; then
+  cat "$work/wineboot.log"
+  echo "wineboot failed"
+  exit 1
+fi
+windows="$WINEPREFIX/drive_c/windows"
+winpath() { echo "Z:${1//\//\\}"; }
+
+# write_ini FILE LINES...: a control.ini with CRLF line ends.
+write_ini() {
+  local file="$1"
+  shift
+  printf '%s\r\n' "$@" >"$file"
+}
+
+# --- Pixels against the headless build, on a Wine virtual desktop of 640x480. --------
+"$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480 /f >/dev/null 2>&1
+"$wineserver" -w
+
+clock=757382400
+# compare_run NAME TICKS INI-LINES...
+compare_run() {
+  local name="$1" ticks="$2"
+  shift 2
+  write_ini "$windows/control.ini" "$@"
+  mkdir -p "$work/headless"
+  write_ini "$work/headless/control.ini" "$@"
+  rm -f "$work/wine.bmp"
+  SPIEGELFLUG_TEST_CLOCK=$clock SPIEGELFLUG_TEST_TICKS=$ticks \
+    SPIEGELFLUG_TEST_SNAPSHOT="$(winpath "$work/wine.bmp")" \
+    timeout 60 "$wine" "$scr" /s
+  local status=$?
+  "$headless" --headless --screen 640x480 --clock $clock --ticks "$ticks" \
+    --snapshot "$work/headless.png" --windows-dir "$work/headless" /s
+  if [ "$status" -ne 0 ] || [ ! -s "$work/wine.bmp" ]; then
+    fail "pixels $name: the Windows build ended with $status and no snapshot"
+    return
+  fi
+  local differ
+  differ=$(compare -metric AE "$work/wine.bmp" "$work/headless.png" "$work/diff-$name.png" 2>&1)
+  if [ "$differ" = "0" ]; then
+    pass "pixels $name: identical after $ticks ticks"
+  else
+    fail "pixels $name: $differ pixels differ after $ticks ticks"
+    cp "$work/wine.bmp" "$work/headless.png" "$work/diff-$name.png" "${WINE_TEST_KEEP:-/dev/null}" 2>/dev/null
+  fi
+}
+
+fast='[Screen Saver.Zemlaro Spiegelflug]'
+for ticks in 2 40 300; do
+  compare_run "black-$ticks" "$ticks" "$fast" "Speed=10" "[Screen Saver.Zemlaro]" "introType=-2"
+done
+compare_run "settings-a" 120 "$fast" "Speed=10" "xPosition=100" "yPosition=50" "xVelocity=7" \
+  "yVelocity=5" "usedObjects=25" "[Screen Saver.Zemlaro]" "introType=-2"
+compare_run "settings-b" 200 "$fast" "Speed=10" "xPosition=-40" "yPosition=900" "xVelocity=25" \
+  "yVelocity=1" "usedObjects=1" "[Screen Saver.Zemlaro]" "introType=-2"
+# Ticks by which each intro has ended at 640x480, so that the desktop picture, which is
+# Wine's own on one side and ours on the other, no longer shows.
+for kind in -1 1 2 3 4 5 6 7 8 9 10 11; do
+  compare_run "intro$kind" 150 "$fast" "Speed=10" "[Screen Saver.Zemlaro]" "introType=$kind"
+done
+compare_run "intro0" 250 "$fast" "Speed=10" "[Screen Saver.Zemlaro]" "introType=0"
+compare_run "intro12" 400 "$fast" "Speed=10" "[Screen Saver.Zemlaro]" "introType=12"
+
+# --- The modes, each in X windows of its own (no virtual desktop). --------------------
+"$wine" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
+"$wineserver" -k
+"$wineserver" -w
+
+# wait_x_window NAME: the id of a visible X window of that name, within 10 s.
+wait_x_window() {
+  local tries=0 id
+  while :; do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    tries=$((tries + 1))
+    [ "$tries" -gt 200 ] && return 1
+    sleep 0.05
+  done
+}
+
+# wait_exit PID SECONDS: waits for the process; its status, or 124 after the time.
+wait_exit() {
+  local pid="$1" tries=0
+  while kill -0 "$pid" 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt $(($2 * 20)) ]; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      return 124
+    fi
+    sleep 0.05
+  done
+  wait "$pid"
+}
+
+# coloured_pixels FILE: pixels that are neither black nor grey.
+coloured_pixels() {
+  convert "$1" -colorspace HSL -channel G -separate -threshold 10% -format "%[fx:round(mean*w*h)]" info:
+}
+
+# /s: covers the screen, draws, and ends with 0 on a key.
+write_ini "$windows/control.ini" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
+"$wine" "$scr" /s &
+saver=$!
+sleep 3
+import -window root "$work/saver.png"
+coloured=$(coloured_pixels "$work/saver.png")
+if [ "${coloured:-0}" -gt 100 ]; then
+  pass "/s: the rectangles are on the screen after 3 s ($coloured coloured pixels)"
+else
+  fail "/s: no rectangles on the screen after 3 s"
+fi
+screen_window=$(xdotool search --onlyvisible --name '^$' 2>/dev/null | while read -r id; do
+  xwininfo -id "$id" | grep -q 'Width: 640' && xwininfo -id "$id" | grep -q 'Height: 480' && echo "$id"
+done | head -n1)
+if [ -n "$screen_window" ]; then
+  pass "/s: a window covers the whole screen"
+  xdotool windowfocus "$screen_window" 2>/dev/null
+else
+  fail "/s: no window covers the screen"
+fi
+xdotool key space
+wait_exit "$saver" 10
+status=$?
+[ "$status" -eq 0 ] && pass "/s: a key ends the saver with 0" || fail "/s: ended with $status after a key"
+
+# /s with a password: a key brings the prompt, the right password ends the saver.
+write_ini "$windows/control.ini" "$fast" "Speed=20" "PWProtected=1" "[Screen Saver.Zemlaro]" \
+  "introType=-2" "[ScreenSaver]" "Password=M,3XwnZ1"
+"$wine" "$scr" /s &
+saver=$!
+sleep 2
+xdotool key space
+if prompt=$(wait_x_window "ZEMLARO: SPIEGELFLUG"); then
+  pass "/s: with PWProtected=1 a key brings the password prompt"
+  xdotool windowfocus "$prompt" 2>/dev/null
+  sleep 0.3
+  xdotool type --delay 30 kennwort
+  xdotool key Return
+  wait_exit "$saver" 10
+  status=$?
+  [ "$status" -eq 0 ] && pass "/s: the right password ends the saver with 0" ||
+    fail "/s: ended with $status after the right password"
+else
+  fail "/s: no password prompt after a key"
+  kill "$saver" 2>/dev/null
+fi
+"$wineserver" -w
+
+# /c: the same typing in both builds, then the files compared.
+start_ini=("$fast" "Speed=100" "[Screen Saver.Zemlaro]" "introType=-2")
+write_ini "$windows/control.ini" "${start_ini[@]}"
+"$wine" "$scr" /c &
+config=$!
+if dialog=$(wait_x_window "Zemlaro: Spiegelflug"); then
+  pass "/c: the configuration dialog appears"
+  xdotool windowfocus "$dialog" 2>/dev/null
+  sleep 0.3
+  xdotool type --delay 30 50
+  xdotool key Tab
+  xdotool type --delay 30 -- -7
+  xdotool key Tab
+  xdotool type --delay 30 12
+  xdotool key Tab Tab
+  xdotool type --delay 30 9
+  xdotool key Tab
+  xdotool type --delay 30 30
+  xdotool key Return
+  wait_exit "$config" 10
+  mkdir -p "$work/config"
+  write_ini "$work/config/control.ini" "${start_ini[@]}"
+  printf '%s\n' "300 text 50" "400 key tab" "500 text -7" "600 key tab" "700 text 12" \
+    "800 key tab" "900 key tab" "1000 text 9" "1100 key tab" "1200 text 30" \
+    "1300 key return" >"$work/config.input"
+  "$headless" --headless --windows-dir "$work/config" --input "$work/config.input" /c
+  if ! grep -q '^yVelocity=9' "$windows/control.ini"; then
+    fail "/c: the typed values are not in control.ini"
+    cat -A "$windows/control.ini"
+  elif cmp -s "$windows/control.ini" "$work/config/control.ini"; then
+    pass "/c: OK writes control.ini as the headless build does"
+  else
+    fail "/c: control.ini differs from the headless build's"
+    diff <(cat -A "$windows/control.ini") <(cat -A "$work/config/control.ini")
+  fi
+else
+  fail "/c: no configuration dialog"
+  kill "$config" 2>/dev/null
+fi
+
+write_ini "$windows/control.ini" "${start_ini[@]}"
+cp "$windows/control.ini" "$work/before.ini"
+"$wine" "$scr" /c &
+config=$!
+if dialog=$(wait_x_window "Zemlaro: Spiegelflug"); then
+  xdotool windowfocus "$dialog" 2>/dev/null
+  sleep 0.3
+  xdotool type --delay 30 77
+  xdotool key Escape
+  wait_exit "$config" 10
+  cmp -s "$windows/control.ini" "$work/before.ini" && pass "/c: Cancel writes nothing" ||
+    fail "/c: Cancel changed control.ini"
+else
+  fail "/c: no configuration dialog for Cancel"
+  kill "$config" 2>/dev/null
+fi
+
+# /p: the preview window of a small program.
+write_ini "$windows/control.ini" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
+rm -f "$work/preview.bmp"
+if SPIEGELFLUG_TEST_TICKS=20 SPIEGELFLUG_TEST_SNAPSHOT="$(winpath "$work/preview.bmp")" \
+  timeout 60 "$wine" "$preview_host" "$(winpath "$scr")" "$(winpath "$work/preview.bmp")"; then
+  pass "/p: the saver fills the preview window, ticks there and ends with it"
+else
+  fail "/p: see preview_host's message"
+fi
+
+[ "$failures" -eq 0 ] && echo "all Wine tests passed" || echo "$failures Wine test(s) failed"
+[ "$failures" -eq 0 ]
