@@ -25,6 +25,8 @@ constexpr OptionSpec option_specs[] = {
      "the initial screen image, centred (on black, or cropped)"},
     {"--windows-dir", Takes::value, "DIR",
      "the folder of control.ini ($XDG_CONFIG_HOME/spiegelflug)"},
+    {"--help-dir", Takes::value, "DIR",
+     "the folder of the help file (the installed data folder, then the program's)"},
     {"--clock", Takes::value, "SECONDS",
      "headless: calendar time at start (757382400 s after 1970)"},
     {"--ticks", Takes::value, "N", "headless: end after the saver window's Nth WM_TIMER"},
@@ -104,6 +106,7 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     if (value.empty()) return std::string(name) + ": the value is empty";
     std::string* target = name == "--desktop"       ? &options.desktop_file
                           : name == "--windows-dir" ? &options.windows_dir
+                          : name == "--help-dir"    ? &options.help_dir
                           : name == "--snapshot"    ? &options.snapshot_file
                           : name == "--record"      ? &options.record_file
                                                     : &options.input_file;

@@ -28,6 +28,7 @@ struct Options {
   std::optional<win::ScreenSize> screen;
   std::string desktop_file;
   std::string windows_dir;
+  std::string help_dir;
   std::optional<std::int64_t> clock_seconds;
   std::optional<std::uint32_t> ticks;
   std::string snapshot_file;

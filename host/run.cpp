@@ -15,6 +15,7 @@
 #include "host/png_io.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/stop_signal.h"
+#include "host/help_dirs.h"
 #include "host/wayland/wayland_backend.h"
 #include "host/windows_dir.h"
 #include "platform/platform.h"
@@ -195,6 +196,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   // The recorder outlives the platform, whose observer writes into it.
   std::unique_ptr<GifRecorder> recorder;
   win::Platform platform(*backend, {*windows_dir});
+  platform.set_help_dirs(help_dirs(options.help_dir));
   if (!options.record_file.empty()) {
     recorder = GifRecorder::create(options.record_file, platform.screen_size(), error);
     if (!recorder) {

@@ -7,8 +7,10 @@ using namespace win;
 
 ChangePasswordStateRecord ChangePasswordState;
 std::int16_t helpShown = 0;
-char helpFileName[helpFileNameCapacity] = "";
-char textNoHelp[textNoHelpCapacity] = "";
+char helpFileName[helpFileNameCapacity] = "ZEMLARO.HLP";
+char textNoHelp[textNoHelpCapacity] =
+    "Die Hilfe kann nicht angezeigt werden: Die Hilfedatei ZEMLARO.HLP fehlt oder "
+    "enth\xE4lt kein Thema zu diesem Dialog.";
 
 namespace {
 

@@ -45,8 +45,8 @@ struct ChangePasswordStateRecord {
 extern ChangePasswordStateRecord ChangePasswordState;
 // The result of the latest help request; 0 at program start and never reset.
 extern std::int16_t helpShown;
-// The help file handed to WinHelp, and the text shown when a help request fails. Both
-// are configuration values, empty in this saver.
+// The help file handed to WinHelp (the project ships it in resources/, with topic 9000),
+// and the text shown when a help request fails. Both are configuration values.
 extern char helpFileName[helpFileNameCapacity];
 extern char textNoHelp[textNoHelpCapacity];
 

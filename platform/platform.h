@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -85,6 +86,12 @@ class Platform {
   // window alive: the ticks of the saver window. It takes the one dispatch observer of
   // the user layer, so it replaces any observer set before.
   void set_tick_observer(std::function<void()> observer);
+  // Where WinHelp looks for a help file, in this order; none (the start): no help file
+  // is found. The host sets them before run().
+  void set_help_dirs(std::vector<std::filesystem::path> folders) {
+    help_dirs_ = std::move(folders);
+  }
+  const std::vector<std::filesystem::path>& help_dirs() const { return help_dirs_; }
 
   Backend& backend() { return backend_; }
   Faults& faults() { return faults_; }
@@ -98,6 +105,7 @@ class Platform {
   std::unique_ptr<kernel::Kernel> kernel_;
   std::unique_ptr<gdi::Gdi> gdi_;
   std::unique_ptr<user::User> user_;
+  std::vector<std::filesystem::path> help_dirs_;
 };
 
 }  // namespace win

@@ -68,12 +68,4 @@ LRESULT SendDlgItemMessage(HWND dialog, std::int16_t id, UINT message, WPARAM wP
   return control ? SendMessage(control, message, wParam, lParam) : 0;
 }
 
-BOOL WinHelp(HWND, LPCSTR, UINT command, DWORD) {
-  // There is no help engine on this platform: a topic can never be shown, and
-  // quitting the engine has nothing to do and so succeeds.
-  if (command == HELP_QUIT) return TRUE;
-  if (command == HELP_CONTEXT) return FALSE;
-  user::unsupported("WinHelp with a command other than HELP_CONTEXT or HELP_QUIT");
-}
-
 }  // namespace win

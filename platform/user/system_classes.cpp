@@ -1,8 +1,10 @@
-// The system's window classes: the controls, the dialog class and the menu popup.
+// The system's window classes: the controls, the dialog class, the menu popup and the
+// help window.
 #include "platform/gdi/font.h"
 #include "platform/user/controls.h"
 #include "platform/user/current.h"
 #include "platform/user/dialog_manager.h"
+#include "platform/user/help_window.h"
 
 namespace win::user {
 
@@ -28,6 +30,7 @@ void User::install_system_classes() {
       {"edit", edit_procedure, IDC_IBEAM, 0},
       {dialog_class_name, dialog_procedure, IDC_ARROW, dialog_window_extra},
       {menu_class_name, menu_procedure, IDC_ARROW, 0},
+      {help_window_class_name, help_window_procedure, IDC_ARROW, 0},
   };
   for (const SystemClass& entry : classes) {
     WNDCLASS wc;

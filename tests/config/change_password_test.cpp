@@ -180,17 +180,45 @@ TEST_F(ChangePasswordTest, BothNewFieldsEmptyRemoveThePassword) {
   EXPECT_EQ(picture(1).focusId, 105);
 }
 
-TEST_F(ChangePasswordTest, F1AsksForHelpAndAFailedRequestShowsAnEmptyBox) {
+TEST_F(ChangePasswordTest, WithoutTheHelpFileF1ShowsTheFailedHelpBox) {
+  // This platform has no help folders.
   WriteControlIni(protectionOn);
   Run(Open().key("f1").probe().key("return").probe().key("escape").then(Leave()));
   EXPECT_EQ(picture(0).caption, "ZEMLARO: SPIEGELFLUG");
   EXPECT_EQ(picture(0).topLevelWindows, 3u);
   ASSERT_TRUE(LastBox().has_value());
-  EXPECT_EQ(LastBox()->text, "");
+  EXPECT_EQ(LastBox()->text, textNoHelp);
+  EXPECT_EQ(LastBox()->text.rfind("Die Hilfe kann nicht angezeigt werden", 0), 0u);
   EXPECT_EQ(LastBox()->caption, "ZEMLARO: SPIEGELFLUG");
   EXPECT_EQ(LastBox()->type, win::MB_OK);
   EXPECT_EQ(helpShown, 0);
   EXPECT_EQ(picture(1).caption, changeCaption) << "the dialog stays open";
+}
+
+TEST_F(ChangePasswordTest, F1OpensTopic9000AndLeavingTheDialogClosesIt) {
+  WriteControlIni(protectionOn);
+  // Where the change-password dialog's Cancel button stands.
+  Run(Open().probe().then(Script().key("escape")).then(Leave()));
+  const win::RECT cancel = picture(0)[2].screen;
+
+  Start(Open()
+            .key("f1").probe()
+            .key("escape").probe()
+            .key("f1").probe()
+            .click((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2).probe()
+            .then(Leave()));
+  platform().set_help_dirs({SPIEGELFLUG_RESOURCES_DIR});
+  const win::RunResult result = RunProgram();
+  EXPECT_EQ(result.exit_code, 1) << result.message;
+  EXPECT_EQ(picture(0).caption, "Zemlaro Spiegelflug - Hilfe");
+  EXPECT_EQ(picture(0)[2].text, "Kennwort festlegen, \xE4ndern oder entfernen");
+  EXPECT_EQ(picture(0).topLevelWindows, 3u);
+  EXPECT_EQ(picture(1).caption, changeCaption) << "Escape closes the help, not the dialog";
+  EXPECT_EQ(picture(1).topLevelWindows, 2u);
+  EXPECT_EQ(picture(2).caption, "Zemlaro Spiegelflug - Hilfe");
+  EXPECT_EQ(helpShown, 1);
+  EXPECT_EQ(picture(3).caption, configureCaption);
+  EXPECT_EQ(picture(3).topLevelWindows, 1u) << "Cancel closed the help with HELP_QUIT";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
@@ -27,25 +28,40 @@ class ProgramScreenTest : public ConfigTest {
     ConfigTest::SetUp();
   }
 
-  // What the dialog open after `script` shows, from a run in this process; the run then
-  // ends with Escape on every dialog, so it writes nothing.
+  // What the window open after `script` shows, from a run in this process with the
+  // help file the project ships; the run then ends with Escape on every window, so it
+  // writes nothing.
   DialogPicture Layout(const Script& script) {
-    Run(Script().then(script).probe().keys("escape", 3));
+    Start(Script().then(script).probe().keys("escape", 4));
+    platform().set_help_dirs({SPIEGELFLUG_RESOURCES_DIR});
+    RunProgram();
     return picture(0);
   }
 
   // Runs the executable in configuration mode; the snapshot shows the screen when the
   // script has run out (the run then ends as one that can never receive another
   // message, or earlier when the script ends the dialog).
-  std::optional<ModelImage> RunBinary(const Script& script, ChildRun& run) {
+  // `helpDir`: the --help-dir value; empty: the program finds the help file itself.
+  std::optional<ModelImage> RunBinary(const Script& script, ChildRun& run,
+                                      const std::string& helpDir = "") {
     const std::filesystem::path folder = ControlIni().parent_path();
     WriteFile(folder / "input.txt", script.str());
     const std::filesystem::path snapshot = folder / "snapshot.png";
     std::filesystem::remove(snapshot);
-    run = ::RunProgram({"--headless", "--screen", "640x480", "--windows-dir", folder.string(),
-                        "--input", (folder / "input.txt").string(), "--snapshot",
-                        snapshot.string(), "/c"});
+    std::vector<std::string> arguments{"--headless", "--screen", "640x480", "--windows-dir",
+                                       folder.string(), "--input",
+                                       (folder / "input.txt").string(), "--snapshot",
+                                       snapshot.string()};
+    if (!helpDir.empty()) arguments.insert(arguments.end(), {"--help-dir", helpDir});
+    arguments.push_back("/c");
+    run = ::RunProgram(arguments);
     return ReadPng(snapshot.string());
+  }
+  // A folder without a help file.
+  std::string NoHelpDir() const {
+    const std::filesystem::path empty = ControlIni().parent_path() / "no-help";
+    std::filesystem::create_directories(empty);
+    return empty.string();
   }
 };
 
@@ -189,7 +205,10 @@ TEST_F(ProgramScreenTest, TheFailedHelpBoxShowsItsWholeCaption) {
   const std::string protectionOn = "[Screen Saver.Zemlaro Spiegelflug]\nPWProtected=1\n";
   const Script help = Script().key("shift+tab").key("space").key("f1");
   WriteControlIni(protectionOn);
-  const DialogPicture layout = Layout(help);
+  // This process's platform has no help folders: the request fails, as it does for the
+  // program given a folder without the help file.
+  Run(Script().then(help).probe().keys("escape", 3));
+  const DialogPicture layout = picture(0);
   const std::string caption = "ZEMLARO: SPIEGELFLUG";
   ASSERT_EQ(layout.caption, caption);
   win::gdi::Gdi& g = platform().gdi();
@@ -198,7 +217,7 @@ TEST_F(ProgramScreenTest, TheFailedHelpBoxShowsItsWholeCaption) {
           .text_width(caption);
 
   ChildRun run;
-  const std::optional<ModelImage> image = RunBinary(help, run);
+  const std::optional<ModelImage> image = RunBinary(help, run, NoHelpDir());
   ASSERT_TRUE(image) << run.errorOutput;
   // The caption's white letters on the active caption's blue: in the bar's rows, right
   // of the 18-pixel system-menu box, inside the one-pixel border.
@@ -212,6 +231,73 @@ TEST_F(ProgramScreenTest, TheFailedHelpBoxShowsItsWholeCaption) {
       }
   EXPECT_GE(right - left, caption_width - 2) << "the caption is not cut";
   EXPECT_LE(box.right - box.left, 640);
+}
+
+// Share of the pixels of `area` that have `colour`.
+double Share(const ModelImage& image, const win::RECT& area, std::uint32_t colour) {
+  int n = 0, all = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x, ++all) n += image.at(x, y) == colour ? 1 : 0;
+  return all == 0 ? 0 : double(n) / all;
+}
+
+TEST_F(ProgramScreenTest, F1ShowsTopic9000AndTheHelpClosesWithoutEndingTheProgram) {
+  const std::string protectionOn = "[Screen Saver.Zemlaro Spiegelflug]\nPWProtected=1\n";
+  const Script help = Script().key("shift+tab").key("space").key("f1");
+  WriteControlIni(protectionOn);
+  const win::RECT dialog = Layout(Script().key("shift+tab").key("space")).screen;
+  const DialogPicture layout = Layout(help);
+  ASSERT_EQ(layout.caption, "Zemlaro Spiegelflug - Hilfe");
+  const win::RECT window = layout.screen;
+  const win::RECT title = layout[2].screen;
+  const win::RECT button = layout[1].screen;
+  // The caption bar, right of the system-menu box, and the band of the button bar.
+  const auto caption_of = [](const win::RECT& r) {
+    return win::RECT{std::int16_t(r.left + 20), std::int16_t(r.top + 2),
+                     std::int16_t(r.right - 2), std::int16_t(r.top + 18)};
+  };
+  const win::RECT caption = caption_of(window);
+  // The part of the change-password dialog's caption that the help window leaves free.
+  win::RECT dialog_caption = caption_of(dialog);
+  dialog_caption.right = std::min(dialog_caption.right, std::int16_t(window.left - 1));
+  constexpr std::uint32_t active_blue = 0x000080;
+
+  ChildRun run;
+  std::optional<ModelImage> image = RunBinary(help, run);
+  ASSERT_TRUE(image) << run.errorOutput;
+  EXPECT_GT(Share(*image, caption, active_blue), 0.5) << "an active help window";
+  EXPECT_LT(Share(*image, dialog_caption, active_blue), 0.1) << "over an inactive dialog";
+  EXPECT_GT(Share(*image, title, black), 0.03) << "the topic's title";
+  EXPECT_GT(Share(*image, title, white), 0.5);
+  EXPECT_EQ(Border(*image, button), "thin") << "its button";
+
+  struct Way {
+    const char* name;
+    Script keys;
+  };
+  const Way ways[] = {
+      {"Escape", Script().key("escape")},
+      {"Alt+F4", Script().key("alt+f4")},
+      {"its button", Script().click((button.left + button.right) / 2,
+                                    (button.top + button.bottom) / 2)},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    image = RunBinary(Script().then(help).then(way.keys), run);
+    ASSERT_TRUE(image) << run.errorOutput;
+    EXPECT_TRUE(run.exited) << run.errorOutput;
+    EXPECT_EQ(run.exitStatus, 3) << "the program still waits for input: " << run.errorOutput;
+    // The desktop under the help window keeps its last picture (the platform does not
+    // repaint the desktop), so the closing shows in the dialog that is active again.
+    EXPECT_GT(Share(*image, dialog_caption, active_blue), 0.5) << "the dialog is active again";
+
+    // The change-password dialog goes on: a new password typed twice is stored.
+    RunBinary(Script().then(help).then(way.keys).text("neu").key("tab").text("neu")
+                  .key("return").key("return"), run);
+    EXPECT_EQ(run.exitStatus, 1) << run.errorOutput;
+    EXPECT_NE(Profile("ScreenSaver", "Password"), "");
+    WriteControlIni(protectionOn);
+  }
 }
 
 }  // namespace

@@ -425,11 +425,6 @@ TEST_F(DialogTest, RegisterWindowMessageGivesTheSameNumberForTheSameName) {
   EXPECT_NE(RegisterWindowMessage("another name"), first);
 }
 
-TEST(WinHelp, HasNoEngine) {
-  EXPECT_EQ(WinHelp(HWND(), "", HELP_CONTEXT, 9000), FALSE);
-  EXPECT_EQ(WinHelp(HWND(), "", HELP_QUIT, 0), TRUE);
-}
-
 TEST_F(DialogTest, ASystemMenuCopyGoesWithItsWindow) {
   WNDCLASS wc;
   wc.lpfnWndProc = DefWindowProc;

@@ -41,7 +41,8 @@ TEST(Options, CommandLineStartsAtTheFirstArgumentThatIsNoHostOption) {
 TEST(Options, ValuesAreTakenFromTheNextArgumentOrAfterAnEqualsSign) {
   const host::ParsedOptions parsed = parse(
       {"--headless", "--screen", "800x600", "--desktop=d.png", "--windows-dir", "w", "--clock", "0",
-       "--ticks=300", "--snapshot", "s.png", "--record", "r.gif", "--input", "i.txt", "/s"});
+       "--ticks=300", "--snapshot", "s.png", "--record", "r.gif", "--input", "i.txt",
+       "--help-dir=h", "/s"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const host::Options& o = *parsed.options;
   EXPECT_TRUE(o.headless);
@@ -51,6 +52,7 @@ TEST(Options, ValuesAreTakenFromTheNextArgumentOrAfterAnEqualsSign) {
   EXPECT_EQ(o.screen->height, 600);
   EXPECT_EQ(o.desktop_file, "d.png");
   EXPECT_EQ(o.windows_dir, "w");
+  EXPECT_EQ(o.help_dir, "h");
   EXPECT_EQ(o.clock_seconds, 0);
   EXPECT_EQ(o.ticks, 300u);
   EXPECT_EQ(o.snapshot_file, "s.png");
@@ -130,9 +132,9 @@ TEST(Options, TheLiveBackendIsWaylandWhenACompositorIsNamedUnlessAskedOtherwise)
 TEST(Options, UsageNamesEveryOption) {
   const std::string usage = host::usage_text();
   for (const char* name : {"--headless", "--screen WxH", "--desktop FILE.png", "--windows-dir DIR",
-                           "--clock SECONDS", "--ticks N", "--snapshot FILE.png",
-                           "--record FILE.gif", "--input FILE", "--window", "--backend x11|wayland",
-                           "--help"}) {
+                           "--help-dir DIR", "--clock SECONDS", "--ticks N",
+                           "--snapshot FILE.png", "--record FILE.gif", "--input FILE", "--window",
+                           "--backend x11|wayland", "--help"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

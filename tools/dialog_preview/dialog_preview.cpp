@@ -1,7 +1,8 @@
-// dialog_preview: renders one of the program's dialog templates, or a message box with
-// the stop icon, headless into a PNG, so that its look can be checked by eye.
+// dialog_preview: renders one of the program's dialog templates, a message box with the
+// stop icon, or the help window with topic 9000 of the help file in resources/, headless
+// into a PNG, so that its look can be checked by eye.
 //
-//   dialog_preview TEMPLATE|messagebox OUT.png
+//   dialog_preview TEMPLATE|messagebox|help OUT.png
 //
 // The dialog gets the icons its procedure would set (exclamation for 2001, stop for
 // 2002) and is captured once it has painted, before any input.
@@ -21,6 +22,7 @@ using namespace win;
 namespace {
 
 UINT template_id = 0;
+bool help = false;
 std::string output;
 bool written = false;
 
@@ -72,6 +74,11 @@ LRESULT capture_hook(std::int16_t code, WPARAM, LPARAM lParam) {
 }
 
 std::int16_t preview_main(HINSTANCE instance, HINSTANCE, LPSTR, std::int16_t) {
+  if (help) {
+    if (WinHelp(nullptr, "ZEMLARO.HLP", HELP_CONTEXT, 9000) == FALSE) return 1;
+    capture();
+    return 0;
+  }
   if (template_id != 0)
     return DialogBox(instance, MAKEINTRESOURCE(WORD(template_id)), nullptr, preview_procedure);
   SetWindowsHook(WH_MSGFILTER, capture_hook);
@@ -85,16 +92,17 @@ std::int16_t preview_main(HINSTANCE instance, HINSTANCE, LPSTR, std::int16_t) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: dialog_preview TEMPLATE|messagebox OUT.png\n");
+    std::fprintf(stderr, "usage: dialog_preview TEMPLATE|messagebox|help OUT.png\n");
     return 2;
   }
   const std::string which = argv[1];
-  if (which != "messagebox") template_id = UINT(std::atoi(which.c_str()));
+  help = which == "help";
+  if (which != "messagebox" && !help) template_id = UINT(std::atoi(which.c_str()));
   output = argv[2];
   const ModuleResource module = {"PREVIEW", "dialog preview", 0, 0, {}, {}, spiegelflugDialogs,
                                  {}, preview_main};
   std::vector<host::TimedInput> script;
-  if (template_id == 0) {
+  if (template_id == 0 && !help) {
     InputEvent move;
     move.x = 330;
     move.y = 250;
@@ -105,6 +113,7 @@ int main(int argc, char** argv) {
   const auto dir = std::filesystem::temp_directory_path() / "spiegelflug-dialog-preview";
   std::filesystem::create_directories(dir);
   Platform platform(backend, PlatformOptions{dir});
+  platform.set_help_dirs({SPIEGELFLUG_RESOURCES_DIR});
   const RunResult result = platform.run(module, "");
   if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
   return written ? 0 : 1;
