@@ -8,7 +8,8 @@ namespace {
 volatile std::sig_atomic_t received_signal = 0;
 // What handled the signals before: the display library's own handler on a display,
 // which turns them into a quit event that wakes its wait.
-struct sigaction previous_interrupt {}, previous_termination {};
+struct sigaction previous_interrupt {};
+struct sigaction previous_termination {};
 
 extern "C" void record_signal(int number) {
   received_signal = number;
