@@ -132,13 +132,14 @@ class TickObserver {
   std::uint32_t ticks_ = 0;
 };
 
-int exit_status(const win::RunResult& result) {
+int exit_status(const win::RunResult& result, bool headless) {
   using Ending = win::RunResult::Ending;
   switch (result.ending) {
     case Ending::returned:
       return result.exit_code;
     case Ending::stopped:
-      return stop_signal() != 0 ? 128 + stop_signal() : 0;
+      // A live run ended by a signal ends as a saver run does.
+      return headless && stop_signal() != 0 ? 128 + stop_signal() : 0;
     case Ending::stalled:
       report(result.message);
       report("hint: give the program the input it waits for with --input FILE");
@@ -175,7 +176,6 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     }
     headless = made.get();
     backend = std::move(made);
-    install_stop_signals();
   } else if (live_backend(options.backend, std::getenv("WAYLAND_DISPLAY")) ==
              BackendChoice::wayland) {
     backend = make_wayland_backend({options.desktop_file}, error);
@@ -192,6 +192,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       return exit_usage;
     }
   }
+  install_stop_signals();
 
   // The recorder outlives the platform, whose observer writes into it.
   std::unique_ptr<GifRecorder> recorder;
@@ -210,7 +211,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   }
 
   const win::RunResult result = platform.run(module, options.command_line);
-  int status = exit_status(result);
+  int status = exit_status(result, options.headless);
 
   if (!options.snapshot_file.empty() &&
       !write_png(options.snapshot_file, platform.screen(), error)) {

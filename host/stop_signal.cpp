@@ -6,8 +6,20 @@ namespace host {
 
 namespace {
 volatile std::sig_atomic_t received_signal = 0;
+// What handled the signals before: the display library's own handler on a display,
+// which turns them into a quit event that wakes its wait.
+struct sigaction previous_interrupt {};
+struct sigaction previous_termination {};
 
-extern "C" void record_signal(int number) { received_signal = number; }
+extern "C" void record_signal(int number) {
+  received_signal = number;
+  const struct sigaction& previous =
+      number == SIGINT ? previous_interrupt : previous_termination;
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
+      previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(number);
+  }
+}
 }  // namespace
 
 void install_stop_signals() {
@@ -16,8 +28,8 @@ void install_stop_signals() {
   sigemptyset(&action.sa_mask);
   // A second signal ends the process at once, should the run never reach GetMessage.
   action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, &previous_interrupt);
+  sigaction(SIGTERM, &action, &previous_termination);
 }
 
 int stop_signal() { return received_signal; }

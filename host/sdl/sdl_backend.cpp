@@ -27,6 +27,7 @@
 #include "host/sdl/sdl_input.h"
 #include "host/sdl/sdl_presenter.h"
 #include "host/sdl/sdl_window.h"
+#include "host/stop_signal.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -97,7 +98,8 @@ class SdlBackend final : public win::Backend {
     window_->warp_pointer(x, y);
   }
 
-  bool stop_requested() override { return stop_; }
+  // The signal too, so that a wait outside wait_input (for a lock) sees it at once.
+  bool stop_requested() override { return stop_ || stop_signal() != 0; }
 
  private:
   // Opens the window if it is not open yet; a window that cannot open ends the run.

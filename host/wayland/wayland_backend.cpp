@@ -27,6 +27,7 @@
 
 #include "host/desktop_picture.h"
 #include "host/png_io.h"
+#include "host/stop_signal.h"
 #include "host/wayland/screencopy.h"
 #include "host/wayland/signal_pipe.h"
 #include "host/wayland/wayland_display.h"
@@ -98,7 +99,8 @@ class WaylandBackend final : public win::Backend {
   // Wayland lets no client move the pointer.
   void warp_cursor(int, int) override {}
 
-  bool stop_requested() override { return stop_; }
+  // The signal too, so that a wait outside wait_input (for a lock) sees it at once.
+  bool stop_requested() override { return stop_ || stop_signal() != 0; }
 
  private:
   // Opens and maps the surface if it is not open yet; a surface that cannot open ends

@@ -33,8 +33,8 @@ FileLock held_or_not(FileDescriptor fd, FileLock::State state) {
 
 void sleep_for(std::chrono::milliseconds interval) {
   // An interrupted sleep merely ends early: the caller looks at the clock and asks again.
-  const timespec pause{0, static_cast<long>(
-                              std::chrono::duration_cast<std::chrono::nanoseconds>(interval).count())};
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(interval);
+  const timespec pause{0, static_cast<long>(nanoseconds.count())};
   ::nanosleep(&pause, nullptr);
 }
 

@@ -29,7 +29,8 @@ std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash = 146959810393466
 }  // namespace
 
 std::optional<std::filesystem::path> instance_lock_folder(std::string& error) {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && runtime[0] == '/') {
     struct stat info {};
     if (::stat(runtime, &info) == 0 && is_private_folder(info)) return runtime;
   }
@@ -50,7 +51,8 @@ std::optional<std::filesystem::path> instance_lock_folder(std::string& error) {
 std::string instance_lock_name(const std::filesystem::path& settings_folder,
                                std::string_view module_name, std::string_view instance_key) {
   std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::weakly_canonical(settings_folder, ignored);
+  const std::filesystem::path absolute =
+      std::filesystem::weakly_canonical(settings_folder, ignored);
   const std::string folder = (absolute.empty() ? settings_folder : absolute).string();
   // The zero keeps "a" + "bc" apart from "ab" + "c".
   std::uint64_t hash = fnv1a(folder);

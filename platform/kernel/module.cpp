@@ -81,7 +81,9 @@ LoadedModule Modules::load(const ModuleResource& resource) {
     const std::filesystem::path path =
         folder ? *folder / instance_lock_name(windows_dir_, name) : std::filesystem::path();
     FileLock lock = folder ? try_lock_file(path) : FileLock{};
-    if (folder && lock.state == FileLock::State::failed) error = path.string() + ": " + std::strerror(errno);
+    if (folder && lock.state == FileLock::State::failed) {
+      error = path.string() + ": " + std::strerror(errno);
+    }
     switch (lock.state) {
       case FileLock::State::held:
         instance_locks_.push_back(std::move(lock.fd));

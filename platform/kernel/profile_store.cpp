@@ -176,8 +176,10 @@ Outcome write_unnamed(const fs::path& target, std::string_view bytes, const File
                       std::optional<TemporaryFile>& temporary) {
   const fs::path folder = target.parent_path();
   FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (!fd) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::unsupported
-                                                                            : Outcome::failed;
+  if (!fd) {
+    const bool unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+    return unsupported ? Outcome::unsupported : Outcome::failed;
+  }
   if (!fill(fd, bytes, old)) return Outcome::failed;
   const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
   for (int attempt = 0; attempt < 100; ++attempt) {
