@@ -60,6 +60,8 @@ class X11Guard final : public InputGuard {
   X11Guard& operator=(const X11Guard&) = delete;
 
   int wait_event(SDL_Event& event, std::optional<int> timeout_ms) override;
+  // Lets SDL see the window focused once, then no focus change any more.
+  void silence_sdl_focus(SDL_Window* window);
 
  private:
   void handle(const XEvent& event);
@@ -123,6 +125,25 @@ X11Guard::X11Guard(Display* own, Display* sdl, Window window, const SDL_Rect& co
   mapped_ = XGetWindowAttributes(own_, window_, &attributes) != 0 &&
             attributes.map_state == IsViewable;
   next_map_ = next_grab_ = Clock::now();
+}
+
+void X11Guard::silence_sdl_focus(SDL_Window* window) {
+  // SDL gives up its connection's grabs, which are the guard's, whenever it sees the
+  // focus come or go, and another client grabbing in a loop wins them in that moment.
+  // So SDL sees the window focused once, which it needs to report typed text, and then
+  // no focus events at all; keeping the focus is the guard's business from then on.
+  XSetInputFocus(own_, window_, RevertToParent, CurrentTime);
+  XSync(own_, False);
+  const Clock::time_point until = Clock::now() + milliseconds(500);
+  while (SDL_GetKeyboardFocus() != window && Clock::now() < until) {
+    SDL_PumpEvents();
+    if (SDL_GetKeyboardFocus() != window) block(10);
+  }
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(sdl_, window_, &attributes) != 0) {
+    XSelectInput(sdl_, window_, attributes.your_event_mask & ~FocusChangeMask);
+  }
+  XSync(sdl_, False);
 }
 
 X11Guard::~X11Guard() {
@@ -410,8 +431,10 @@ std::unique_ptr<InputGuard> start_x11_guard(SDL_Window* window, const SDL_Rect& 
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* own = XOpenDisplay(DisplayString(info.info.x11.display));
   if (own == nullptr) return nullptr;
-  return std::make_unique<X11Guard>(own, info.info.x11.display, info.info.x11.window, covering,
-                                    window_manager);
+  auto guard = std::make_unique<X11Guard>(own, info.info.x11.display, info.info.x11.window,
+                                          covering, window_manager);
+  guard->silence_sdl_focus(window);
+  return guard;
 }
 
 }  // namespace host::sdl
