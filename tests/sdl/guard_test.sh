@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The password-protected saver against other X clients, on a virtual X server without a
 # window manager and again under openbox. After each attack (its window unmapped, a
-# window mapped over it, its grabs stolen for a while, another window activated, raised
+# window mapped over it, the window shrunk and moved, its grabs stolen for a while, another window activated, raised
 # and focused, before the prompt and while it is up), within 200 ms it must hold both
 # grabs again (another client's grab attempt fails), cover the screen (screenshot) and
 # have the keyboard focus; a wrong password typed through XTEST leaves it running, the
@@ -164,6 +164,9 @@ attacks() {
   else
     fail "$when: a client grabbing in a loop while the focus moved won ($(cat "$work/contend.out"))"
   fi
+
+  xdotool windowsize "$window" 300 200 windowmove "$window" 400 300
+  expect_guarded "$when, the window shrunk and moved"
 
   "$probe" steal "$window" 800 >"$work/steal.out"
   grep -q held "$work/steal.out" || fail "$when: the probe could not steal the grabs"
