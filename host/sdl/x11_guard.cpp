@@ -60,6 +60,8 @@ class X11Guard final : public InputGuard {
   X11Guard& operator=(const X11Guard&) = delete;
 
   int wait_event(SDL_Event& event, std::optional<int> timeout_ms) override;
+  // Lets SDL see the window focused once, then no focus change any more.
+  void silence_sdl_focus(SDL_Window* window);
 
  private:
   void handle(const XEvent& event);
@@ -97,6 +99,7 @@ class X11Guard final : public InputGuard {
   bool check_geometry_ = true;
   Clock::time_point next_map_;
   Clock::time_point next_grab_;
+  Clock::time_point next_raise_;
   std::optional<Clock::time_point> lost_since_;
   bool reported_ = false;
 };
@@ -122,7 +125,26 @@ X11Guard::X11Guard(Display* own, Display* sdl, Window window, const SDL_Rect& co
   XWindowAttributes attributes;
   mapped_ = XGetWindowAttributes(own_, window_, &attributes) != 0 &&
             attributes.map_state == IsViewable;
-  next_map_ = next_grab_ = Clock::now();
+  next_map_ = next_grab_ = next_raise_ = Clock::now();
+}
+
+void X11Guard::silence_sdl_focus(SDL_Window* window) {
+  // SDL gives up its connection's grabs, which are the guard's, whenever it sees the
+  // focus come or go, and another client grabbing in a loop wins them in that moment.
+  // So SDL sees the window focused once, which it needs to report typed text, and then
+  // no focus events at all; keeping the focus is the guard's business from then on.
+  XSetInputFocus(own_, window_, RevertToParent, CurrentTime);
+  XSync(own_, False);
+  const Clock::time_point until = Clock::now() + milliseconds(500);
+  while (SDL_GetKeyboardFocus() != window && Clock::now() < until) {
+    SDL_PumpEvents();
+    if (SDL_GetKeyboardFocus() != window) block(10);
+  }
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(sdl_, window_, &attributes) != 0) {
+    XSelectInput(sdl_, window_, attributes.your_event_mask & ~FocusChangeMask);
+  }
+  XSync(sdl_, False);
 }
 
 X11Guard::~X11Guard() {
@@ -130,10 +152,10 @@ X11Guard::~X11Guard() {
   XUngrabPointer(sdl_, CurrentTime);
   XFlush(sdl_);
   XCloseDisplay(own_);
-  if (XSetErrorHandler(previous_error_handler) != on_x_error) {
-    // Someone installed a handler after ours; theirs stays.
-    XSetErrorHandler(on_x_error);
-  }
+  const XErrorHandler current = XSetErrorHandler(previous_error_handler);
+  // A handler installed after ours stays; it may hand errors on to ours, which then
+  // hands them on to the one before.
+  if (current != on_x_error) XSetErrorHandler(current);
   guarded_display = nullptr;
 }
 
@@ -157,7 +179,7 @@ int X11Guard::wait_event(SDL_Event& event, std::optional<int> timeout_ms) {
       wait_ms = static_cast<int>(std::max<long long>(0, *timeout_ms - waited));
       if (wait_ms == 0) return 0;
     }
-    if (something_lost() && !gone_) {
+    if ((something_lost() || check_stacking_) && !gone_) {
       const int retry_ms = static_cast<int>(retry_interval.count());
       wait_ms = wait_ms < 0 ? retry_ms : std::min(wait_ms, retry_ms);
     }
@@ -262,9 +284,14 @@ void X11Guard::restore() {
       check_geometry_ = false;
       keep_geometry();
     }
-    if (check_stacking_) {
+    // Raising at most once a retry interval keeps a fight with another client that
+    // raises its own window as eagerly from taking all of both processes' time.
+    if (check_stacking_ && now >= next_raise_) {
       check_stacking_ = false;
-      if (covered()) raise();
+      if (covered()) {
+        raise();
+        next_raise_ = now + retry_interval;
+      }
     }
     if (grabs_uncertain_ || ((!keyboard_held_ || !pointer_held_) && now >= next_grab_)) {
       take_grabs();
@@ -410,8 +437,10 @@ std::unique_ptr<InputGuard> start_x11_guard(SDL_Window* window, const SDL_Rect& 
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* own = XOpenDisplay(DisplayString(info.info.x11.display));
   if (own == nullptr) return nullptr;
-  return std::make_unique<X11Guard>(own, info.info.x11.display, info.info.x11.window, covering,
-                                    window_manager);
+  auto guard = std::make_unique<X11Guard>(own, info.info.x11.display, info.info.x11.window,
+                                          covering, window_manager);
+  guard->silence_sdl_focus(window);
+  return guard;
 }
 
 }  // namespace host::sdl

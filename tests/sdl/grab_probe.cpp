@@ -12,6 +12,10 @@
 //   grab_probe wait-held MS      tries every 2 ms until both attempts fail (someone holds
 //                                both), up to MS milliseconds; prints "held after N ms".
 //                                Exit status 0 when they were held in time, 1 otherwise.
+//   grab_probe contend MS        tries without pause for MS milliseconds, as a client
+//                                lying in wait for a moment of weakness would; prints
+//                                "won K of N". Exit status 0 when it never won, 1 when
+//                                it did.
 // Exit status 2: no display, or a wrong command line.
 #include <X11/Xlib.h>
 
@@ -109,14 +113,27 @@ int wait_held(Display* display, int limit_ms) {
   }
 }
 
+int contend(Display* display, int duration_ms) {
+  const Clock::time_point start = Clock::now();
+  long long attempts = 0, won = 0;
+  while (elapsed_ms(start) < duration_ms) {
+    won += attempt(display, false).both_refused() ? 0 : 1;
+    ++attempts;
+  }
+  std::printf("won %lld of %lld\n", won, attempts);
+  return won == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool valid = (argc == 2 && std::strcmp(argv[1], "try") == 0) ||
                      (argc == 4 && std::strcmp(argv[1], "steal") == 0) ||
-                     (argc == 3 && std::strcmp(argv[1], "wait-held") == 0);
+                     (argc == 3 && std::strcmp(argv[1], "wait-held") == 0) ||
+                     (argc == 3 && std::strcmp(argv[1], "contend") == 0);
   if (!valid) {
-    std::fprintf(stderr, "usage: grab_probe try | steal WINDOW MS | wait-held MS\n");
+    std::fprintf(stderr,
+                 "usage: grab_probe try | steal WINDOW MS | wait-held MS | contend MS\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -130,8 +147,10 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(argv[1], "steal") == 0) {
     status = steal(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)),
                    std::atoi(argv[3]));
-  } else {
+  } else if (std::strcmp(argv[1], "wait-held") == 0) {
     status = wait_held(display, std::atoi(argv[2]));
+  } else {
+    status = contend(display, std::atoi(argv[2]));
   }
   XCloseDisplay(display);
   return status;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The password-protected saver against other X clients, on a virtual X server without a
 # window manager and again under openbox. After each attack (its window unmapped, a
-# window mapped over it, its grabs stolen for a while, another window activated, raised
+# window mapped over it, the window shrunk and moved, its grabs stolen for a while, another window activated, raised
 # and focused, before the prompt and while it is up), within 200 ms it must hold both
 # grabs again (another client's grab attempt fails), cover the screen (screenshot) and
 # have the keyboard focus; a wrong password typed through XTEST leaves it running, the
-# right one ends it with status 0. A stolen grab is reported on stderr.
+# right one ends it with status 0. A stolen grab is reported on stderr, and a client
+# that grabs in a loop while the focus moves back and forth never gets the grabs.
 # Usage: guard_test.sh PATH/TO/spiegelflug PATH/TO/sdl_paint_root PATH/TO/sdl_grab_probe
 # Exit status 77 (skipped) when Xvfb, xdotool, xmessage, xprop, ImageMagick or openbox
 # are missing.
@@ -150,6 +151,22 @@ attacks() {
 
   activate_other_window
   expect_guarded "$when, the other window activated"
+
+  # The focus going back and forth must leave no moment in which the grabs are free.
+  "$probe" contend 600 >"$work/contend.out" &
+  local contender=$!
+  for _ in 1 2 3 4 5; do
+    activate_other_window
+    sleep 0.1
+  done
+  if wait "$contender"; then
+    pass "$when: a client grabbing in a loop while the focus moved never won ($(cat "$work/contend.out"))"
+  else
+    fail "$when: a client grabbing in a loop while the focus moved won ($(cat "$work/contend.out"))"
+  fi
+
+  xdotool windowsize "$window" 300 200 windowmove "$window" 400 300
+  expect_guarded "$when, the window shrunk and moved"
 
   "$probe" steal "$window" 800 >"$work/steal.out"
   grep -q held "$work/steal.out" || fail "$when: the probe could not steal the grabs"
