@@ -13,6 +13,7 @@
 #include "host/gif_recorder.h"
 #include "host/headless/headless_backend.h"
 #include "host/input_script.h"
+#include "host/monitor_cover.h"
 #include "host/png_io.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/stop_signal.h"
@@ -209,6 +210,8 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   }
   if (embedded(options)) return run_embedded(options, module, *windows_dir);
 
+  // A full-screen saver covers every monitor; it outlives the backend and the platform.
+  std::unique_ptr<MonitorCover> cover;
   std::unique_ptr<win::Backend> backend;
   HeadlessBackend* headless = nullptr;
   if (options.headless) {
@@ -229,7 +232,14 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       return exit_usage;
     }
   } else {
-    backend = make_sdl_backend({options.window, options.screen, options.desktop_file}, error);
+    SdlOptions live{options.window, options.screen, options.desktop_file, {}, {}};
+    if (!options.window && saver_command_line(options.command_line)) {
+      cover = cover_monitors(
+          {options.monitors.value_or(MonitorMode::each), *windows_dir, options.desktop_file});
+      live.area = cover->owner_area;
+      live.on_window_open = [&cover] { cover->start(); };
+    }
+    backend = make_sdl_backend(live, error);
     if (!backend) {
       report("cannot open the display: " + error);
       report("to run without a display, add --headless");

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/embedded_run.h"
+#include "host/monitor_cover.h"
 
 namespace host {
 
@@ -11,6 +12,10 @@ int run_embedded(const Options&, const win::ModuleResource&, const std::filesyst
              "are not available\n",
              stderr);
   return 2;
+}
+
+std::unique_ptr<MonitorCover> cover_monitors(const CoverRequest&) {
+  return std::make_unique<MonitorCover>();
 }
 
 }  // namespace host
