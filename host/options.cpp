@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "host/window_id.h"
+
 namespace host {
 
 namespace {
@@ -39,6 +41,13 @@ constexpr OptionSpec option_specs[] = {
     {"--window", Takes::nothing, "", "live: in a window instead of full screen"},
     {"--backend", Takes::value, "x11|wayland",
      "live: the display system (Wayland when WAYLAND_DISPLAY is set)"},
+    {"--monitors", Takes::value, "each|span|primary",
+     "live saver: every monitor its own saver (each, the default),\n"
+     "                       one saver over all monitors (span), or the primary only"},
+    {"--root", Takes::nothing, "",
+     "draw the saver into $XSCREENSAVER_WINDOW, or the root window"},
+    {"--window-id", Takes::value, "ID", "draw the saver into the X window ID (decimal or 0x...)"},
+    {"--preview", Takes::nothing, "", "the saver in a small window (320x240, or --screen)"},
     {"--help", Takes::nothing, "", "print this text"},
 };
 
@@ -78,6 +87,25 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     options.window = true;
   else if (name == "--help")
     options.help = true;
+  else if (name == "--root")
+    options.root = true;
+  else if (name == "--preview")
+    options.preview = true;
+  else if (name == "--window-id") {
+    options.window_id = parse_window_id(value);
+    if (!options.window_id) {
+      return "--window-id: " + quoted + " is not a window id (decimal, or hexadecimal after 0x)";
+    }
+  } else if (name == "--monitors") {
+    if (value == "each")
+      options.monitors = MonitorMode::each;
+    else if (value == "span")
+      options.monitors = MonitorMode::span;
+    else if (value == "primary")
+      options.monitors = MonitorMode::primary;
+    else
+      return "--monitors: " + quoted + " is not each, span or primary";
+  }
   else if (name == "--screen") {
     options.screen = parse_screen(value);
     if (!options.screen) {
@@ -122,7 +150,13 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
   std::string seen;  // names given so far, to refuse a second one
   std::size_t index = 0;
   for (; index < arguments.size(); ++index) {
-    const std::string_view argument = arguments[index];
+    std::string_view argument = arguments[index];
+    // The frameworks' single-dash spellings stand for the long options.
+    std::string long_form;
+    if (argument == "-root" || argument == "-window-id" || argument.starts_with("-window-id=")) {
+      long_form = "-" + std::string(argument);
+      argument = long_form;
+    }
     if (argument == "--") {
       ++index;
       break;

@@ -3,7 +3,9 @@
 // Contract: main() parses argv once with parse_options and acts on the result; nothing
 // here touches the file system or the platform. Host options are long options before the
 // program's command line; the first argument that does not begin with "--", or everything
-// after a lone "--", is the program's command line, joined with single blanks.
+// after a lone "--", is the program's command line, joined with single blanks. The two
+// options of the screen-saver frameworks' own convention are also taken with one dash
+// (`-root`, `-window-id ID`), as the frameworks' other savers take them.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +21,24 @@ namespace host {
 // Which live backend shows the screen: automatic is Wayland when WAYLAND_DISPLAY names a
 // compositor, else SDL2/X11.
 enum class BackendChoice { automatic, x11, wayland };
+// Which monitors a live full-screen saver covers, and how.
+enum class MonitorMode {
+  each,     // every monitor its own saver, the one on the primary monitor owning input
+  span,     // one saver over the whole desktop
+  primary,  // the primary monitor only; the others stay as they are
+};
 
 struct Options {
   bool headless = false;
   BackendChoice backend = BackendChoice::automatic;
   bool window = false;
+  // Drawing into a window that another program owns (a screen-saver framework's): --root
+  // names the window in $XSCREENSAVER_WINDOW, else the root window; --window-id names
+  // it. Both given: the id wins (a framework's preview adds it to the saver's command).
+  bool root = false;
+  std::optional<unsigned long> window_id;
+  bool preview = false;  // the saver in a small window of its own
+  std::optional<MonitorMode> monitors;
   bool help = false;
   std::optional<win::ScreenSize> screen;
   std::string desktop_file;

@@ -9,9 +9,11 @@
 #include <memory>
 
 #include "host/desktop_picture.h"
+#include "host/embedded_run.h"
 #include "host/gif_recorder.h"
 #include "host/headless/headless_backend.h"
 #include "host/input_script.h"
+#include "host/monitor_cover.h"
 #include "host/png_io.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/stop_signal.h"
@@ -90,8 +92,51 @@ std::unique_ptr<HeadlessBackend> make_headless_backend(const Options& options, s
                                            std::move(script));
 }
 
+// The saver-mode switches of the command line, compared whole and without case as the
+// program compares them.
+bool saver_command_line(const std::string& line) {
+  if (line.size() > 2) return false;
+  std::string folded;
+  for (const char c : line) folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return folded == "/s" || folded == "-s" || folded == "s";
+}
+
+bool embedded(const Options& options) {
+  return options.root || options.window_id || options.preview;
+}
+
+// The embedded modes draw the saver into a window and nothing else.
+std::string check_embedded(const Options& options) {
+  const std::string mode = options.preview ? "--preview" : options.window_id ? "--window-id" : "--root";
+  if (options.preview && (options.root || options.window_id)) {
+    return "--preview opens a window of its own; it cannot go with --root or --window-id";
+  }
+  const struct {
+    bool given;
+    const char* name;
+  } refused[] = {{options.headless, "--headless"}, {options.window, "--window"},
+                 {options.monitors.has_value(), "--monitors"},
+                 {options.screen && !options.preview, "--screen"},
+                 {!options.input_file.empty(), "--input"}, {options.ticks.has_value(), "--ticks"},
+                 {options.clock_seconds.has_value(), "--clock"},
+                 {!options.snapshot_file.empty(), "--snapshot"},
+                 {!options.record_file.empty(), "--record"}};
+  for (const auto& option : refused) {
+    if (option.given) return mode + " draws the saver into a window; it cannot go with " + option.name;
+  }
+  if (!options.command_line.empty() && !saver_command_line(options.command_line)) {
+    return mode + " runs the saver; the command line must be empty or /s";
+  }
+  return {};
+}
+
 // Options that need the virtual clock or the scripted input of the headless backend.
 std::string check_combination(const Options& options) {
+  if (embedded(options)) return check_embedded(options);
+  if (options.monitors && (options.headless || options.window)) {
+    return std::string("--monitors chooses the monitors of a full-screen saver; it cannot go with ") +
+           (options.headless ? "--headless" : "--window");
+  }
   if (options.headless) {
     if (options.backend != BackendChoice::automatic) return "--backend cannot go with --headless";
     return options.window ? "--window shows a window on a display; it cannot go with --headless"
@@ -165,7 +210,10 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     report(error);
     return exit_usage;
   }
+  if (embedded(options)) return run_embedded(options, module, *windows_dir);
 
+  // A full-screen saver covers every monitor; it outlives the backend and the platform.
+  std::unique_ptr<MonitorCover> cover;
   std::unique_ptr<win::Backend> backend;
   HeadlessBackend* headless = nullptr;
   if (options.headless) {
@@ -185,7 +233,14 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       return exit_usage;
     }
   } else {
-    backend = make_sdl_backend({options.window, options.screen, options.desktop_file}, error);
+    SdlOptions live{options.window, options.screen, options.desktop_file, {}, {}};
+    if (!options.window && saver_command_line(options.command_line)) {
+      cover = cover_monitors(
+          {options.monitors.value_or(MonitorMode::each), *windows_dir, options.desktop_file});
+      live.area = cover->owner_area;
+      live.on_window_open = [&cover] { cover->start(); };
+    }
+    backend = make_sdl_backend(live, error);
     if (!backend) {
       report("cannot open the display: " + error);
       report("to run without a display, add --headless");

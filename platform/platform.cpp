@@ -20,7 +20,8 @@ Platform::Platform(Backend& backend, PlatformOptions options) : backend_(backend
     std::abort();
   }
   current_platform = this;
-  kernel_ = std::make_unique<kernel::Kernel>(backend_, faults_, std::move(options.windows_dir));
+  kernel_ = std::make_unique<kernel::Kernel>(backend_, faults_, std::move(options.windows_dir),
+                                             std::move(options.instance_key));
   gdi_ = std::make_unique<gdi::Gdi>(backend_, faults_);
   user_ = std::make_unique<user::User>(backend_, faults_, *kernel_, *gdi_);
   // The control classes register through the public RegisterClass, which needs this

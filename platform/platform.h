@@ -32,8 +32,13 @@ namespace gdi { class Gdi; }
 namespace user { class User; }
 
 struct PlatformOptions {
-  // The folder of the profile files (control.ini) and of the instance lock.
+  // The folder of the profile files (control.ini); the instance lock is named after it.
   std::filesystem::path windows_dir;
+  // Which running copies of a module exclude each other: only copies over the same
+  // folder with the same key see one another as the previous instance. Empty for the one
+  // screen of a live or headless run; a host that draws into a window of another program
+  // names that window here, so that one copy may run per window.
+  std::string instance_key = {};
 };
 
 // How a run ended.

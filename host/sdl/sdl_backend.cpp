@@ -8,7 +8,8 @@
 // pointer's visibility and warping, presenting damage (sdl_presenter.cpp), the
 // SPIEGELFLUG_STATS=1 figures on stderr at the end.
 // Does not implement: activation changes of other programs' windows (the platform has
-// no input event for them), more than one display (the run uses the primary one).
+// no input event for them), more than one display (the run covers one display, or one
+// area of the desktop that the host names; host/monitor_cover.h covers the others).
 // The window opens at the first present or wait, not earlier: a saver that ends at once
 // (another copy runs) shows nothing.
 #include "host/sdl/sdl_backend.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "host/sdl/initial_picture.h"
@@ -44,8 +46,9 @@ bool stats_wanted() {
 class SdlBackend final : public win::Backend {
  public:
   SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display,
-             std::vector<std::uint32_t> picture)
-      : mode_(mode),
+             std::vector<std::uint32_t> picture, std::function<void()> on_window_open)
+      : on_window_open_(std::move(on_window_open)),
+        mode_(mode),
         screen_(screen),
         display_(display),
         presenter_(screen, std::move(picture), stats_wanted() ? CountChanges::yes : CountChanges::no),
@@ -110,6 +113,7 @@ class SdlBackend final : public win::Backend {
   bool take_event(const SDL_Event& event, win::InputEvent& out);
   void print_stats();
 
+  std::function<void()> on_window_open_;
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
@@ -125,6 +129,7 @@ class SdlBackend final : public win::Backend {
 
 void SdlBackend::open_window() {
   if (window_) return;
+  if (on_window_open_) std::exchange(on_window_open_, nullptr)();
   std::string error;
   window_ = SdlWindow::open(mode_, screen_, display_, error);
   if (!window_) {
@@ -288,6 +293,21 @@ std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::s
     SDL_Quit();
     return nullptr;
   }
+  WindowMode mode = options.window ? WindowMode::window : WindowMode::full_screen;
+  if (options.area && !options.window) {
+    const SDL_Rect wanted{options.area->left, options.area->top,
+                          options.area->right - options.area->left,
+                          options.area->bottom - options.area->top};
+    mode = WindowMode::covering;
+    display = wanted;
+    for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(index, &bounds) == 0 && SDL_RectEquals(&bounds, &wanted)) {
+        mode = WindowMode::full_screen;
+        break;
+      }
+    }
+  }
   const win::ScreenSize screen = options.screen.value_or(win::ScreenSize{display.w, display.h});
   const RootGrab grab =
       driver != nullptr && std::strcmp(driver, "x11") == 0 ? RootGrab::available
@@ -299,9 +319,8 @@ std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::s
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<SdlBackend>(
-      options.window ? WindowMode::window : WindowMode::full_screen, screen, display,
-      std::move(*picture));
+  return std::make_unique<SdlBackend>(mode, screen, display, std::move(*picture),
+                                      options.on_window_open);
 }
 
 }  // namespace host

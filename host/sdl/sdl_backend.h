@@ -4,6 +4,7 @@
 // host/sdl includes SDL.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ struct SdlOptions {
   bool window = false;                    // --window: a window instead of full screen
   std::optional<win::ScreenSize> screen;  // --screen: a virtual screen shown scaled up
   std::string desktop_file;               // --desktop: the initial screen image (PNG)
+  // Full screen: the desktop area to cover (a monitor, or the box around all of them),
+  // else the primary display. An area that is no display's gets a covering window.
+  std::optional<win::PixelRect> area;
+  // Called once, just before the window opens (host/monitor_cover.h).
+  std::function<void()> on_window_open;
 };
 
 // Opens the display. On failure returns nullptr and says why in `error`.

@@ -35,8 +35,10 @@ SDL_Rect window_bounds(win::ScreenSize screen, const SDL_Rect& display) {
 std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize screen,
                                            const SDL_Rect& display, std::string& error) {
   SDL_Window* window = nullptr;
+  // A covering window (an area of several monitors) is one that no window manager may
+  // keep to one monitor.
   const bool window_manager = mode == WindowMode::full_screen && window_manager_runs();
-  if (mode == WindowMode::full_screen) {
+  if (mode != WindowMode::window) {
     // With no window manager nothing needs asking, and a borderless window over the
     // display is the whole screen at once; override-redirect, so that a manager started
     // later cannot take it over. With one, full screen and above every other window.
@@ -56,7 +58,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize scre
     return nullptr;
   }
   std::unique_ptr<SdlWindow> made(new SdlWindow(window, mode));
-  if (mode == WindowMode::full_screen) {
+  if (mode != WindowMode::window) {
     // The saver owns the screen: input must reach no other program while it runs.
     SDL_RaiseWindow(window);
     made->guard_ = start_x11_guard(window, display, window_manager);
@@ -75,7 +77,7 @@ SdlWindow::SdlWindow(SDL_Window* window, WindowMode mode) : window_(window), mod
 SdlWindow::~SdlWindow() {
   if (guard_) {
     guard_.reset();
-  } else if (mode_ == WindowMode::full_screen) {
+  } else if (mode_ != WindowMode::window) {
     SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
     SDL_SetWindowMouseGrab(window_, SDL_FALSE);
   }

@@ -20,7 +20,9 @@
 
 namespace host::sdl {
 
-enum class WindowMode { full_screen, window };
+// covering: a borderless window over exactly the given area (several monitors), kept
+// out of the window manager's hands, with the grabs of full screen.
+enum class WindowMode { full_screen, covering, window };
 
 class SdlWindow {
  public:

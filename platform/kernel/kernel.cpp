@@ -18,10 +18,11 @@ std::filesystem::path checked_folder(std::filesystem::path windows_dir) {
 
 }  // namespace
 
-Kernel::Kernel(Backend& backend, Faults& faults, std::filesystem::path windows_dir)
+Kernel::Kernel(Backend& backend, Faults& faults, std::filesystem::path windows_dir,
+               std::string instance_key)
     : backend_(backend),
       profiles_(backend, faults, checked_folder(windows_dir)),
-      modules_(std::move(windows_dir)),
+      modules_(std::move(windows_dir), std::move(instance_key)),
       proc_instances_(faults) {}
 
 Kernel::~Kernel() = default;

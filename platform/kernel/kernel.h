@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/faults.h"
@@ -25,7 +26,9 @@ class Kernel {
  public:
   // `windows_dir` holds the profile files; it is made when first needed. An empty path
   // is a programming error and aborts.
-  Kernel(Backend& backend, Faults& faults, std::filesystem::path windows_dir);
+  // `instance_key`: see Modules.
+  Kernel(Backend& backend, Faults& faults, std::filesystem::path windows_dir,
+         std::string instance_key = {});
   ~Kernel();
   Kernel(const Kernel&) = delete;
   Kernel& operator=(const Kernel&) = delete;

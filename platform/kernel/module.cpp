@@ -53,7 +53,8 @@ const Resource* find_numbered(std::span<const Resource> resources, std::optional
 
 }  // namespace
 
-Modules::Modules(std::filesystem::path windows_dir) : windows_dir_(std::move(windows_dir)) {}
+Modules::Modules(std::filesystem::path windows_dir, std::string instance_key)
+    : windows_dir_(std::move(windows_dir)), instance_key_(std::move(instance_key)) {}
 
 HINSTANCE Modules::next_handle() const {
   const std::size_t value = first_module_handle + module_handle_step * entries_.size();
@@ -79,7 +80,8 @@ LoadedModule Modules::load(const ModuleResource& resource) {
     std::string error;
     const std::optional<std::filesystem::path> folder = instance_lock_folder(error);
     const std::filesystem::path path =
-        folder ? *folder / instance_lock_name(windows_dir_, name) : std::filesystem::path();
+        folder ? *folder / instance_lock_name(windows_dir_, name, instance_key_)
+               : std::filesystem::path();
     FileLock lock = folder ? try_lock_file(path) : FileLock{};
     if (folder && lock.state == FileLock::State::failed) {
       error = path.string() + ": " + std::strerror(errno);

@@ -29,7 +29,9 @@ inline constexpr HINSTANCE other_process_instance{WORD{0x0001}};
 
 class Modules {
  public:
-  explicit Modules(std::filesystem::path windows_dir);
+  // `instance_key` (possibly empty) narrows the instance lock: copies of a module with
+  // different keys do not see each other (one copy per window of another program).
+  explicit Modules(std::filesystem::path windows_dir, std::string instance_key = {});
 
   // Registers the module. Its previous instance is an earlier instance of the same module
   // in this process, else other_process_instance when another process holds the module's
@@ -62,6 +64,7 @@ class Modules {
   HINSTANCE next_handle() const;
 
   std::filesystem::path windows_dir_;
+  std::string instance_key_;
   std::vector<Entry> entries_;
   std::vector<FileDescriptor> instance_locks_;
   HINSTANCE pen_windows_;

@@ -97,6 +97,14 @@ TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
       {{"--headless", "--window", "/s"}, "--window"},
       {{"--input", "script.txt", "/s"}, "--input works only with --headless"},
       {{"--ticks", "5", "/s"}, "--ticks works only with --headless"},
+      {{"--root", "--headless"}, "--root draws the saver into a window; it cannot go with --headless"},
+      {{"-window-id", "5", "--window"}, "cannot go with --window"},
+      {{"--root", "--screen", "64x48"}, "cannot go with --screen"},
+      {{"--root", "--snapshot", "x.png"}, "cannot go with --snapshot"},
+      {{"--root", "--monitors", "span"}, "cannot go with --monitors"},
+      {{"--root", "/c"}, "--root runs the saver; the command line must be empty or /s"},
+      {{"--preview", "--root"}, "--preview opens a window of its own"},
+      {{"--headless", "--monitors", "each", "/s"}, "--monitors chooses the monitors"},
   };
   for (const Case& c : cases) {
     host_test::TempFolder folder;

@@ -1,9 +1,11 @@
 // Host options: which arguments are host options, where the program's command line
 // starts, and which values are refused with what message.
 #include "host/options.h"
+#include "host/window_id.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,12 +131,63 @@ TEST(Options, TheLiveBackendIsWaylandWhenACompositorIsNamedUnlessAskedOtherwise)
   }
 }
 
+// The screen-saver frameworks' conventions: --root, --window-id ID, also with one dash.
+TEST(Options, FrameworkOptionsInBothSpellings) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    bool root;
+    std::optional<unsigned long> window_id;
+    std::string command_line;
+  };
+  const Case cases[] = {
+      {{"--root"}, true, std::nullopt, ""},
+      {{"-root"}, true, std::nullopt, ""},
+      {{"--window-id", "0x1a00007"}, false, 0x1a00007ul, ""},
+      {{"-window-id", "0X1A00007"}, false, 0x1a00007ul, ""},
+      {{"-window-id=12345"}, false, 12345ul, ""},
+      {{"--root", "--window-id", "77", "/s"}, true, 77ul, "/s"},
+      // Behind the command line's start, they are the program's words.
+      {{"/s", "-root"}, false, std::nullopt, "/s -root"},
+  };
+  for (const Case& c : cases) {
+    const host::ParsedOptions parsed = parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->root, c.root);
+    EXPECT_EQ(parsed.options->window_id, c.window_id);
+    EXPECT_EQ(parsed.options->command_line, c.command_line);
+  }
+  const host::ParsedOptions monitors = parse({"--monitors", "span", "--preview"});
+  ASSERT_TRUE(monitors.options);
+  EXPECT_EQ(monitors.options->monitors, host::MonitorMode::span);
+  EXPECT_TRUE(monitors.options->preview);
+}
+
+TEST(Options, WindowIdsAreDecimalOrHexadecimalAnd29Bits) {
+  const struct {
+    std::string_view text;
+    std::optional<unsigned long> id;
+  } cases[] = {{"1", 1ul},           {"0x1", 1ul},          {"536870911", 0x1FFFFFFFul},
+               {"0x1FFFFFFF", 0x1FFFFFFFul}, {"0", std::nullopt},  {"0x0", std::nullopt},
+               {"0x20000000", std::nullopt}, {"", std::nullopt},   {"0x", std::nullopt},
+               {"-5", std::nullopt},  {"+5", std::nullopt},   {"0x-5", std::nullopt},
+               {"12 ", std::nullopt}, {"0xg", std::nullopt},  {"99999999999999999999", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(host::parse_window_id(c.text), c.id) << c.text;
+  const host::ParsedOptions bad = parse({"-window-id", "zzz"});
+  EXPECT_FALSE(bad.options);
+  EXPECT_NE(bad.error.find("--window-id: 'zzz'"), std::string::npos) << bad.error;
+  const host::ParsedOptions twice = parse({"--root", "-root"});
+  EXPECT_NE(twice.error.find("--root is given twice"), std::string::npos) << twice.error;
+  const host::ParsedOptions mode = parse({"--monitors", "all"});
+  EXPECT_NE(mode.error.find("--monitors: 'all'"), std::string::npos) << mode.error;
+}
+
 TEST(Options, UsageNamesEveryOption) {
   const std::string usage = host::usage_text();
   for (const char* name : {"--headless", "--screen WxH", "--desktop FILE.png", "--windows-dir DIR",
                            "--help-dir DIR", "--clock SECONDS", "--ticks N",
                            "--snapshot FILE.png", "--record FILE.gif", "--input FILE", "--window",
-                           "--backend x11|wayland", "--help"}) {
+                           "--backend x11|wayland", "--help", "--root", "--window-id ID",
+                           "--preview", "--monitors each|span|primary"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

@@ -138,6 +138,46 @@ TEST_F(ModuleTest, TheInstanceLockFolderIsOneThatOnlyTheUserCanEnter) {
   }
 }
 
+// One copy may run per window of another program: the instance key narrows the lock, and
+// only copies with the same key see each other.
+TEST_F(ModuleTest, CopiesWithOtherInstanceKeysAreNoPreviousInstance) {
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    win::kernel::Modules modules(windows_dir(), "x11-:1-0x200001");
+    const char byte = modules.load(test_module).previous_instance ? 'n' : 'y';
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+    char ignored;
+    while (::read(done[0], &ignored, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'y');
+
+  const struct {
+    const char* key;
+    bool sees_the_other;
+  } cases[] = {{"x11-:1-0x200001", true}, {"x11-:1-0x200002", false}, {"x11-:2-0x200001", false},
+               {"", false}};
+  for (const auto& c : cases) {
+    win::kernel::Modules modules(windows_dir(), c.key);
+    EXPECT_EQ(modules.load(test_module).previous_instance == win::kernel::other_process_instance,
+              c.sees_the_other)
+        << "key '" << c.key << "'";
+  }
+  ::close(done[1]);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+}
+
 TEST_F(ModuleTest, LoadStringCutsToTheBuffer) {
   const HINSTANCE instance = kernel().load_module(test_module).instance;
   const struct {

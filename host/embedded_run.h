@@ -1,0 +1,22 @@
+// A run of the saver inside a window that another program owns (--root, --window-id),
+// or in the preview window (--preview).
+//
+// Contract: run_program calls it instead of its own run for these options, with options
+// already checked (saver mode, nothing that needs the full-screen window or the virtual
+// clock). It prints its diagnostics itself and returns the exit status: 0 when a signal,
+// the window's destruction or the closed preview ended the run, 2 when the display or
+// the window cannot be used. A change of the window's size starts the saver anew at the
+// new size.
+#pragma once
+
+#include <filesystem>
+
+#include "host/options.h"
+#include "platform/platform.h"
+
+namespace host {
+
+int run_embedded(const Options& options, const win::ModuleResource& module,
+                 const std::filesystem::path& windows_dir);
+
+}  // namespace host

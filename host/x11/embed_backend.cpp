@@ -1,0 +1,299 @@
+#include "host/x11/embed_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "host/desktop_picture.h"
+#include "host/png_io.h"
+#include "host/stop_signal.h"
+#include "host/window_id.h"
+#include "host/x11/screenshot.h"
+#include "host/x11/window_presenter.h"
+
+namespace host::x11 {
+
+namespace {
+
+constexpr const char* window_title = "Spiegelflug";
+
+// SIGINT and SIGTERM (host/stop_signal.h records them) are blocked except while the
+// backend waits in ppoll, so that one arriving at any moment ends the wait at once and
+// is never lost between a check and the wait.
+sigset_t wait_mask;
+
+void take_stop_signals() {
+  install_stop_signals();
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, &wait_mask);
+  sigdelset(&wait_mask, SIGINT);
+  sigdelset(&wait_mask, SIGTERM);
+}
+
+// Errors about the target window (it was destroyed while a request to it was on the way)
+// mean that it went; Xlib's default would end the process with status 1.
+Window watched_window = None;
+bool window_lost = false;
+int note_x_error(Display*, XErrorEvent* error) {
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable ||
+       error->error_code == BadMatch) &&
+      error->resourceid == watched_window) {
+    window_lost = true;
+  }
+  return 0;
+}
+
+std::optional<unsigned long> chosen_window(const EmbedRequest& request, Display* display,
+                                           std::string& error) {
+  if (request.window_id) return request.window_id;
+  const char* named = std::getenv("XSCREENSAVER_WINDOW");
+  if (named == nullptr || *named == '\0') return RootWindow(display, DefaultScreen(display));
+  std::optional<unsigned long> id = parse_window_id(named);
+  if (!id) {
+    error = "--root: XSCREENSAVER_WINDOW is not a window id (decimal, or hexadecimal after 0x)";
+  }
+  return id;
+}
+
+Window open_preview(Display* display, win::ScreenSize size, Atom& delete_window) {
+  const int screen = DefaultScreen(display);
+  const Window window = XCreateSimpleWindow(
+      display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(size.width),
+      static_cast<unsigned>(size.height), 0, BlackPixel(display, screen), BlackPixel(display, screen));
+  XStoreName(display, window, window_title);
+  // A preview keeps its size: each new size would start the saver anew.
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints != nullptr) {
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = size.width;
+    hints->min_height = hints->max_height = size.height;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+  }
+  XClassHint hint{const_cast<char*>("spiegelflug"), const_cast<char*>("Spiegelflug")};
+  XSetClassHint(display, window, &hint);
+  delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display, window, &delete_window, 1);
+  XMapWindow(display, window);
+  return window;
+}
+
+}  // namespace
+
+struct EmbedBackend::State {
+  EmbedTarget& target;
+  WindowPresenter presenter;
+  std::vector<std::uint32_t> initial;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool stop = false;
+};
+
+std::unique_ptr<EmbedTarget> EmbedTarget::open(const EmbedRequest& request, std::string& error) {
+  std::unique_ptr<EmbedTarget> target(new EmbedTarget());
+  target->desktop_file_ = request.desktop_file;
+  target->display_ = XOpenDisplay(nullptr);
+  if (target->display_ == nullptr) {
+    error = "cannot open the X display (DISPLAY names none that answers)";
+    return nullptr;
+  }
+  Display* display = target->display_;
+  XSetErrorHandler(note_x_error);
+  if (request.preview) {
+    target->window_ = open_preview(display, request.preview_size, target->delete_window_);
+    target->own_window_ = true;
+  } else {
+    const std::optional<unsigned long> id = chosen_window(request, display, error);
+    if (!id) return nullptr;
+    target->window_ = *id;
+  }
+  watched_window = target->window_;
+  window_lost = false;
+  XWindowAttributes attributes{};
+  // The events come to this client beside any other that watches the window; none of
+  // them is one that only a single client may select.
+  XSelectInput(display, target->window_, StructureNotifyMask | ExposureMask);
+  const bool exists = XGetWindowAttributes(display, target->window_, &attributes) != 0;
+  XSync(display, False);
+  if (!exists || window_lost) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", target->window_);
+    error = std::string("there is no window ") + id + " on the display";
+    return nullptr;
+  }
+  take_stop_signals();
+  return target;
+}
+
+EmbedTarget::~EmbedTarget() {
+  if (display_ == nullptr) return;
+  if (own_window_) XDestroyWindow(display_, window_);
+  XCloseDisplay(display_);
+}
+
+std::string EmbedTarget::instance_key() const {
+  char id[32];
+  std::snprintf(id, sizeof id, "-0x%lx", window_);
+  return "x11-" + std::string(DisplayString(display_)) + id;
+}
+
+std::unique_ptr<EmbedBackend> EmbedTarget::start(std::string& error) {
+  XWindowAttributes attributes{};
+  if (ended_ || XGetWindowAttributes(display_, window_, &attributes) == 0 || window_lost) {
+    ended_ = true;
+    error = "the window is gone";
+    return nullptr;
+  }
+  const win::ScreenSize size{std::min(attributes.width, 32767), std::min(attributes.height, 32767)};
+  auto state = std::unique_ptr<EmbedBackend::State>(
+      new EmbedBackend::State{*this, WindowPresenter(display_, window_, attributes), {}});
+  if (!state->presenter.usable()) {
+    error = "the window's visual has no fixed colours (only TrueColor and DirectColor can be drawn)";
+    return nullptr;
+  }
+  if (!desktop_file_.empty()) {
+    std::optional<Image> picture = read_png(desktop_file_, error);
+    if (!picture) {
+      error = "--desktop " + error;
+      return nullptr;
+    }
+    state->initial = centred_desktop(*picture, size);
+  } else if (std::optional<std::vector<std::uint32_t>> shot =
+                 framework_screenshot(display_, window_, size)) {
+    state->initial = std::move(*shot);
+  } else {
+    state->initial = builtin_desktop(size);
+  }
+  std::unique_ptr<EmbedBackend> backend(new EmbedBackend(std::move(state)));
+  backend->screen_ = size;
+  return backend;
+}
+
+EmbedBackend::EmbedBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+EmbedBackend::~EmbedBackend() = default;
+
+void EmbedBackend::initial_screen(std::span<std::uint32_t> pixels) {
+  std::copy_n(state_->initial.begin(), std::min(pixels.size(), state_->initial.size()),
+              pixels.begin());
+}
+
+std::uint32_t EmbedBackend::now_ms() {
+  const auto elapsed = std::chrono::steady_clock::now() - state_->start;
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+std::int64_t EmbedBackend::calendar_seconds() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+bool EmbedBackend::resized() const { return resized_ && stop_signal() == 0; }
+
+bool EmbedBackend::stop_requested() {
+  return state_->stop || stop_signal() != 0 || window_lost;
+}
+
+void EmbedBackend::take_events() {
+  EmbedTarget& target = state_->target;
+  Display* display = target.display_;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    switch (event.type) {
+      case Expose:
+        if (event.xexpose.window == target.window_) redraw_pending_ = true;
+        break;
+      case ConfigureNotify:
+        if (event.xconfigure.window == target.window_ &&
+            (event.xconfigure.width != screen_.width || event.xconfigure.height != screen_.height)) {
+          resized_ = true;
+          state_->stop = true;
+        }
+        break;
+      case DestroyNotify:
+        if (event.xdestroywindow.window == target.window_) {
+          target.ended_ = true;
+          state_->stop = true;
+        }
+        break;
+      case ClientMessage:
+        if (target.own_window_ && static_cast<Atom>(event.xclient.data.l[0]) == target.delete_window_) {
+          target.ended_ = true;
+          state_->stop = true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (window_lost) target.ended_ = true;
+}
+
+void EmbedBackend::redraw_all() {
+  redraw_pending_ = false;
+  win::PixelView view;
+  if (storage_ != nullptr) {
+    view = storage_->view();
+  } else {
+    view = {state_->initial.data(), screen_.width, screen_.height, screen_.width};
+  }
+  const win::PixelRect all{0, 0, screen_.width, screen_.height};
+  state_->presenter.put(view, {&all, 1});
+}
+
+win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
+                                          win::InputEvent&) {
+  Display* display = state_->target.display_;
+  for (;;) {
+    take_events();
+    // Not `never`: GetMessage asks stop_requested() before it waits again.
+    if (stop_requested()) return win::WaitOutcome::deadline;
+    if (redraw_pending_) redraw_all();
+    XFlush(display);
+    timespec timeout{};
+    timespec* wait_for = nullptr;
+    if (deadline_ms) {
+      // Signed difference, so a deadline already passed waits not at all.
+      const auto remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
+      if (remaining <= 0) return win::WaitOutcome::deadline;
+      timeout.tv_sec = remaining / 1000;
+      timeout.tv_nsec = static_cast<long>(remaining % 1000) * 1000000L;
+      wait_for = &timeout;
+    }
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    const int ready = ppoll(&connection, 1, wait_for, &wait_mask);
+    if (ready < 0 && errno != EINTR) {
+      state_->stop = true;
+      state_->target.ended_ = true;
+    }
+    if (ready > 0 && (connection.revents & (POLLHUP | POLLERR)) != 0) {
+      // The display is gone: nothing is left to draw into.
+      state_->stop = true;
+      state_->target.ended_ = true;
+    }
+  }
+}
+
+void EmbedBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
+  if (window_lost) return;
+  if (redraw_pending_) {
+    redraw_pending_ = false;
+    const win::PixelRect all{0, 0, screen_.width, screen_.height};
+    state_->presenter.put(screen, {&all, 1});
+    return;
+  }
+  state_->presenter.put(screen, damage);
+}
+
+}  // namespace host::x11

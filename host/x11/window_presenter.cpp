@@ -1,0 +1,98 @@
+#include "host/x11/window_presenter.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+
+namespace host::x11 {
+
+namespace {
+
+// 8 bits of colour into the bits of `mask`.
+unsigned long encoded(std::uint32_t eight_bits, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  const unsigned long value = bits >= 8 ? static_cast<unsigned long>(eight_bits) << (bits - 8)
+                                        : eight_bits >> (8 - bits);
+  return (value << shift) & mask;
+}
+
+}  // namespace
+
+WindowPresenter::WindowPresenter(Display* display, Window window,
+                                 const XWindowAttributes& attributes)
+    : display_(display), window_(window) {
+  Visual* visual = attributes.visual;
+  if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor)) {
+    return;
+  }
+  gc_ = XCreateGC(display_, window_, 0, nullptr);
+  image_ = XCreateImage(display_, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                        nullptr, 1, 1, 32, 0);
+  if (image_ == nullptr) return;
+  // The framebuffer's pixels are 0x00RRGGBB words in this machine's byte order; Xlib
+  // swaps them for a server of the other order.
+  plain_ = image_->bits_per_pixel == 32 && visual->red_mask == 0xFF0000 &&
+           visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+  if (plain_) image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+}
+
+WindowPresenter::~WindowPresenter() {
+  if (image_ != nullptr) {
+    // The pixels were never the image's own.
+    image_->data = nullptr;
+    XDestroyImage(image_);
+  }
+  if (gc_ != nullptr) XFreeGC(display_, gc_);
+}
+
+void WindowPresenter::put(const win::PixelView& view, std::span<const win::PixelRect> rects) {
+  if (image_ == nullptr || view.pixels == nullptr) return;
+  for (const win::PixelRect& given : rects) {
+    const win::PixelRect rect{std::max(given.left, 0), std::max(given.top, 0),
+                              std::min(given.right, view.width), std::min(given.bottom, view.height)};
+    if (rect.right <= rect.left || rect.bottom <= rect.top) continue;
+    if (!plain_) {
+      put_converted(view, rect);
+      continue;
+    }
+    // XPutImage only reads the rectangle it sends.
+    image_->data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(view.pixels));
+    image_->width = view.width;
+    image_->height = view.height;
+    image_->bytes_per_line = view.stride * 4;
+    XPutImage(display_, window_, gc_, image_, rect.left, rect.top, rect.left, rect.top,
+              static_cast<unsigned>(rect.right - rect.left),
+              static_cast<unsigned>(rect.bottom - rect.top));
+  }
+  image_->data = nullptr;
+  XFlush(display_);
+}
+
+void WindowPresenter::put_converted(const win::PixelView& view, const win::PixelRect& rect) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const int line = ((width * image_->bits_per_pixel + 31) / 32) * 4;
+  scratch_.assign(static_cast<std::size_t>(line) * height, 0);
+  image_->data = scratch_.data();
+  image_->width = width;
+  image_->height = height;
+  image_->bytes_per_line = line;
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* from =
+        view.pixels + static_cast<std::size_t>(rect.top + y) * view.stride + rect.left;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t pixel = from[x];
+      XPutPixel(image_, x, y,
+                encoded((pixel >> 16) & 0xFF, image_->red_mask) |
+                    encoded((pixel >> 8) & 0xFF, image_->green_mask) |
+                    encoded(pixel & 0xFF, image_->blue_mask));
+    }
+  }
+  XPutImage(display_, window_, gc_, image_, 0, 0, rect.left, rect.top,
+            static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+}  // namespace host::x11

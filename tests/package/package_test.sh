@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder and checks what it holds: the program,
+# its manual page, the desktop entry, the link where XScreenSaver looks for its savers,
+# the description its settings program shows, and the declared dependencies.
+# Usage: package_test.sh BUILD_FOLDER
+# Exit status 77 (skipped) when cpack or dpkg-deb are missing.
+set -uo pipefail
+
+build="$1"
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (build-essential brings dpkg-dev)"
+    exit 77
+  fi
+done
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+if ! (cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1); then
+  echo "FAIL: cpack -G DEB failed"
+  cat "$work/cpack.log"
+  exit 1
+fi
+package=$(ls "$work"/spiegelflug_*.deb 2>/dev/null | head -n1)
+if [ -z "$package" ]; then
+  echo "FAIL: no spiegelflug_*.deb was made"
+  exit 1
+fi
+failures=0
+contents=$(dpkg-deb -c "$package")
+for path in ./usr/bin/spiegelflug ./usr/share/man/man1/spiegelflug.1 \
+  ./usr/share/applications/spiegelflug.desktop ./usr/share/xscreensaver/config/spiegelflug.xml; do
+  if grep -q " $path\$" <<<"$contents"; then
+    echo "ok: $path"
+  else
+    echo "FAIL: the package lacks $path"
+    failures=$((failures + 1))
+  fi
+done
+if grep -q ' ./usr/libexec/xscreensaver/spiegelflug -> ../../bin/spiegelflug$' <<<"$contents"; then
+  echo "ok: XScreenSaver finds the program in /usr/libexec/xscreensaver"
+else
+  echo "FAIL: no link to the program in /usr/libexec/xscreensaver"
+  failures=$((failures + 1))
+fi
+depends=$(dpkg-deb -f "$package" Depends)
+for needed in libsdl2 libx11 libpng16 libgif libfreetype libfontconfig libpixman fonts-liberation2; do
+  if grep -q "$needed" <<<"$depends"; then
+    echo "ok: depends on $needed"
+  else
+    echo "FAIL: Depends ($depends) lacks $needed"
+    failures=$((failures + 1))
+  fi
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "all package checks passed"

@@ -1,0 +1,92 @@
+# A virtual X server with two monitors of different sizes side by side, for the tests
+# that need more than one: Xorg with the dummy video driver (Xvfb cannot give two
+# monitors). Source it; it defines functions only. Needs $work.
+#   left  (DUMMY0, primary) 1280x1024 at 0,0
+#   right (DUMMY1)          1024x768  at 1280,0
+
+# start_xorg_two_monitors: starts the server on a free display and exports DISPLAY. Sets
+# XORG_PID. Returns 77 when Xorg or its dummy driver is not installed.
+start_xorg_two_monitors() {
+  command -v Xorg >/dev/null 2>&1 || return 77
+  [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] || return 77
+  cat >"$work/xorg.conf" <<'CONF'
+Section "ServerFlags"
+  Option "DontVTSwitch" "true"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+  Option "Monitor-DUMMY0" "left"
+  Option "Monitor-DUMMY1" "right"
+EndSection
+Section "Monitor"
+  Identifier "left"
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+  Option "PreferredMode" "1280x1024"
+  Option "Position" "0 0"
+  Option "Primary" "true"
+EndSection
+Section "Monitor"
+  Identifier "right"
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Option "PreferredMode" "1024x768"
+  Option "Position" "1280 0"
+  Option "Enable" "true"
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "left"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2304 1024
+  EndSubSection
+EndSection
+CONF
+  local number
+  for number in $(seq 40 99); do
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    Xorg ":$number" -config "$work/xorg.conf" -seat "seat-test-$number" -noreset -nolisten tcp \
+      -ac -logfile "$work/xorg.log" >"$work/xorg.out" 2>&1 &
+    XORG_PID=$!
+    local tries=0
+    until [ -e "/tmp/.X11-unix/X$number" ]; do
+      tries=$((tries + 1))
+      if ! kill -0 "$XORG_PID" 2>/dev/null; then
+        # Another server took the number first: try the next.
+        grep -q "already active\|Server is already" "$work/xorg.out" "$work/xorg.log" 2>/dev/null &&
+          continue 2
+        echo "Xorg did not start:" >&2
+        tail -n 20 "$work/xorg.log" >&2
+        return 1
+      fi
+      if [ "$tries" -gt 200 ]; then
+        echo "Xorg did not open its socket" >&2
+        return 1
+      fi
+      sleep 0.02
+    done
+    export DISPLAY=":$number"
+    # Ready once a client gets an answer.
+    tries=0
+    until xrandr --listmonitors >/dev/null 2>&1; do
+      tries=$((tries + 1))
+      [ "$tries" -gt 100 ] && return 1
+      sleep 0.05
+    done
+    return 0
+  done
+  return 1
+}
+
+stop_xorg() {
+  if [ -n "${XORG_PID:-}" ]; then
+    kill "$XORG_PID" 2>/dev/null || true
+    wait "$XORG_PID" 2>/dev/null || true
+    XORG_PID=""
+  fi
+}
