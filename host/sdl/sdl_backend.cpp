@@ -48,7 +48,8 @@ class SdlBackend final : public win::Backend {
       : mode_(mode),
         screen_(screen),
         display_(display),
-        presenter_(screen, std::move(picture), stats_wanted() ? CountChanges::yes : CountChanges::no),
+        picture_(std::move(picture)),
+        presenter_(screen, stats_wanted() ? CountChanges::yes : CountChanges::no),
         start_(std::chrono::steady_clock::now()),
         stats_(stats_wanted()) {}
 
@@ -63,10 +64,7 @@ class SdlBackend final : public win::Backend {
 
   win::ScreenSize screen_size() const override { return screen_; }
 
-  void initial_screen(std::span<std::uint32_t> pixels) override {
-    const std::span<const std::uint32_t> picture = presenter_.initial_picture();
-    std::copy_n(picture.begin(), std::min(pixels.size(), picture.size()), pixels.begin());
-  }
+  std::vector<std::uint32_t> take_initial_screen() override { return std::move(picture_); }
 
   void share_screen(win::ScreenStorage* storage) override { presenter_.share(storage); }
 
@@ -84,7 +82,7 @@ class SdlBackend final : public win::Backend {
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
     open_window();
     presenter_.present(screen, damage);
-    if (!first_present_ms_) first_present_ms_ = now_ms();
+    note_present();
   }
 
   void cursor_changed(const win::CursorState& cursor) override {
@@ -109,10 +107,20 @@ class SdlBackend final : public win::Backend {
   // Handles one SDL event; true when it became `out`.
   bool take_event(const SDL_Event& event, win::InputEvent& out);
   void print_stats();
+  // Remembers when the first frame went to the display.
+  void note_present() {
+    if (first_present_ms_) return;
+    first_present_ms_ = now_ms();
+    // Calendar time too, so that a benchmark can count from the program's launch.
+    first_present_epoch_us_ = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+  }
 
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
+  std::vector<std::uint32_t> picture_;  // the initial screen, until the framebuffer takes it
   Presenter presenter_;
   std::unique_ptr<SdlWindow> window_;
   bool pointer_visible_ = false;
@@ -120,6 +128,7 @@ class SdlBackend final : public win::Backend {
   std::chrono::steady_clock::time_point start_;
   bool stats_;
   std::optional<std::uint32_t> first_present_ms_;
+  long long first_present_epoch_us_ = -1;
   std::optional<std::uint32_t> window_open_ms_;
 };
 
@@ -200,9 +209,8 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     }
     // A window that was shown, exposed or resized gets its picture back before the
     // wait, and only once however many such events came together.
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && presenter_.redraw_if_pending() &&
-        !first_present_ms_) {
-      first_present_ms_ = now_ms();  // the first frame: the screen as the window opened
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && presenter_.redraw_if_pending()) {
+      note_present();  // the first frame may be the screen as the window opened
     }
     SDL_Event event;
     int got = 0;
@@ -224,7 +232,7 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     // it just did, that the window changed size; the framebuffer must leave it before
     // anything asks SDL for the surface again. Window events tell of every such change.
     if (event.type == SDL_WINDOWEVENT || SDL_HasEvent(SDL_WINDOWEVENT)) {
-      presenter_.release_surface();
+      presenter_.release_if_resized();
     }
     if (take_event(event, out)) return win::WaitOutcome::event;
   }
@@ -236,7 +244,7 @@ void SdlBackend::print_stats() {
   std::fprintf(stderr,
                "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
                "presents %llu damaged_bytes %llu changed_bytes %lld window_bytes %llu "
-               "full_redraws %llu full_redraw_bytes %llu screen %dx%d\n",
+               "full_redraws %llu full_redraw_bytes %llu screen %dx%d first_present_epoch_us %lld\n",
                now_ms(), window_open_ms_ ? static_cast<long long>(*window_open_ms_) : -1LL,
                first_present_ms_ ? static_cast<long long>(*first_present_ms_) : -1LL,
                presents, static_cast<unsigned long long>(stats.damaged_pixels * 4),
@@ -244,7 +252,7 @@ void SdlBackend::print_stats() {
                static_cast<unsigned long long>(stats.window_pixels * 4),
                static_cast<unsigned long long>(stats.full_redraws),
                static_cast<unsigned long long>(stats.full_redraw_pixels * 4), screen_.width,
-               screen_.height);
+               screen_.height, first_present_epoch_us_);
 }
 
 // Hints that must be set before the video subsystem starts.

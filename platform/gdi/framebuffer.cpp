@@ -1,19 +1,42 @@
 #include "platform/gdi/framebuffer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace win::gdi {
 
+namespace {
+
+// Gives the whole pages inside [begin, end) back to the system. The memory stays ours
+// and reads as zero if touched again; the pages that hold the allocator's own records at
+// either end are never whole pages inside, so they are left alone.
+void release_pages(void* begin, void* end) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+// Rows copied between two releases while the picture moves out of its own memory.
+constexpr int release_band_rows = 64;
+
+}  // namespace
+
 Framebuffer::Framebuffer(Backend& backend)
     : backend_(backend),
       width_(std::max(0, backend.screen_size().width)),
       height_(std::max(0, backend.screen_size().height)),
-      own_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
-      pixels_(own_.data()),
+      own_(backend.take_initial_screen()),
       stride_(width_) {
-  backend.initial_screen(own_);
+  // The picture's memory becomes the framebuffer's; only a picture of the wrong size
+  // costs a copy.
+  own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+  pixels_ = own_.data();
   // The pixel format has no alpha; a desktop image that carries some must not leak it
   // into the raster operations.
   for (std::uint32_t& p : own_) p &= 0x00FFFFFFu;
@@ -22,20 +45,24 @@ Framebuffer::Framebuffer(Backend& backend)
 
 Framebuffer::~Framebuffer() { backend_.share_screen(nullptr); }
 
-void Framebuffer::copy_to(std::uint32_t* pixels, int stride) {
+void Framebuffer::copy_to(std::uint32_t* pixels, int stride, bool release_source) {
   for (int y = 0; y < height_; ++y) {
     std::memcpy(pixels + static_cast<std::size_t>(y) * stride, row(y),
                 static_cast<std::size_t>(width_) * sizeof *pixels);
+    if (release_source && ((y + 1) % release_band_rows == 0 || y + 1 == height_)) {
+      const int band_top = y / release_band_rows * release_band_rows;
+      release_pages(row(band_top), row(y) + width_);
+    }
   }
   pixels_ = pixels;
   stride_ = stride;
 }
 
 void Framebuffer::move_to(std::uint32_t* pixels, int stride) {
-  copy_to(pixels, stride);
-  lent_ = true;
   // The lent memory holds the picture now; keeping a second screenful would only cost
-  // memory.
+  // memory, and so would holding all of the old one until the copy is done.
+  copy_to(pixels, stride, !lent_);
+  lent_ = true;
   std::vector<std::uint32_t>().swap(own_);
 }
 
@@ -43,7 +70,7 @@ void Framebuffer::move_home() {
   if (!lent_) return;
   lent_ = false;
   own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-  copy_to(own_.data(), width_);
+  copy_to(own_.data(), width_, false);
 }
 
 std::uint32_t Framebuffer::pixel(int x, int y) const {
