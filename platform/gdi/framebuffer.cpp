@@ -22,8 +22,24 @@ void release_pages(void* begin, void* end) {
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
-// Rows copied between two releases while the picture moves out of its own memory.
-constexpr int release_band_rows = 64;
+// Writes every page inside [begin, end) soon. Fresh memory (the window's shared surface)
+// costs a fault per page on first write; asking for the pages at once is far cheaper. A
+// kernel without this advice just takes the faults.
+void populate_pages(void* begin, void* end) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) / page * page;
+  madvise(reinterpret_cast<void*>(first), reinterpret_cast<std::uintptr_t>(end) - first,
+          MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)end;
+#endif
+}
+
+// Rows the picture moves in at a time: the new memory is populated and the old released
+// band by band, so that the move never holds two screenfuls.
+constexpr int band_rows = 64;
 
 }  // namespace
 
@@ -46,13 +62,16 @@ Framebuffer::Framebuffer(Backend& backend)
 Framebuffer::~Framebuffer() { backend_.share_screen(nullptr); }
 
 void Framebuffer::copy_to(std::uint32_t* pixels, int stride, bool release_source) {
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(pixels + static_cast<std::size_t>(y) * stride, row(y),
-                static_cast<std::size_t>(width_) * sizeof *pixels);
-    if (release_source && ((y + 1) % release_band_rows == 0 || y + 1 == height_)) {
-      const int band_top = y / release_band_rows * release_band_rows;
-      release_pages(row(band_top), row(y) + width_);
+  for (int top = 0; top < height_; top += band_rows) {
+    const int bottom = std::min(height_, top + band_rows);
+    std::uint32_t* first = pixels + static_cast<std::size_t>(top) * stride;
+    std::uint32_t* last = pixels + static_cast<std::size_t>(bottom - 1) * stride + width_;
+    populate_pages(first, last);
+    for (int y = top; y < bottom; ++y) {
+      std::memcpy(pixels + static_cast<std::size_t>(y) * stride, row(y),
+                  static_cast<std::size_t>(width_) * sizeof *pixels);
     }
+    if (release_source) release_pages(row(top), row(bottom - 1) + width_);
   }
   pixels_ = pixels;
   stride_ = stride;
