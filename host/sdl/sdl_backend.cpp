@@ -50,7 +50,7 @@ class SdlBackend final : public win::Backend {
         display_(display),
         picture_(std::move(picture)),
         presenter_(screen, stats_wanted() ? CountChanges::yes : CountChanges::no),
-        start_(std::chrono::steady_clock::now()),
+        start_ticks_(SDL_GetTicks64()),
         stats_(stats_wanted()) {}
 
   ~SdlBackend() override {
@@ -68,11 +68,9 @@ class SdlBackend final : public win::Backend {
 
   void share_screen(win::ScreenStorage* storage) override { presenter_.share(storage); }
 
-  std::uint32_t now_ms() override {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-  }
+  // SDL's own clock, so that a wait of SDL_WaitEventTimeout ends exactly at a deadline
+  // of this clock and never a millisecond before it (which would cost a second wait).
+  std::uint32_t now_ms() override { return static_cast<std::uint32_t>(SDL_GetTicks64() - start_ticks_); }
 
   std::int64_t calendar_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -125,7 +123,7 @@ class SdlBackend final : public win::Backend {
   std::unique_ptr<SdlWindow> window_;
   bool pointer_visible_ = false;
   bool stop_ = false;
-  std::chrono::steady_clock::time_point start_;
+  Uint64 start_ticks_;
   bool stats_;
   std::optional<std::uint32_t> first_present_ms_;
   long long first_present_epoch_us_ = -1;
@@ -222,9 +220,9 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
       const auto remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
       got = next_event(event, std::max<std::int32_t>(remaining, 0));
       if (got == 0) {
-        if (remaining <= 0) return win::WaitOutcome::deadline;
-        // SDL's timeout ends on whole milliseconds and may end a little early; the
-        // next round waits out the rest or finds the deadline passed.
+        // On the same clock the wait ends at the deadline, so a tick is one wake-up; a
+        // wait that still ends early waits out the rest in the next round.
+        if (static_cast<std::int32_t>(*deadline_ms - now_ms()) <= 0) return win::WaitOutcome::deadline;
         continue;
       }
     }
