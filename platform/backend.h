@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/windows_1252.h"
 
@@ -101,8 +102,10 @@ class Backend {
   virtual ~Backend() = default;
 
   virtual ScreenSize screen_size() const = 0;
-  // Fills the initial screen image (the desktop) into pixels of screen_size().
-  virtual void initial_screen(std::span<std::uint32_t> pixels) = 0;
+  // Hands over the initial screen image (the desktop): screen_size().width * height
+  // pixels, which the framebuffer keeps as its own memory, so the backend holds no copy.
+  // Called once; a picture of another size is cropped or padded with black.
+  virtual std::vector<std::uint32_t> take_initial_screen() = 0;
   // The framebuffer, once it holds the initial screen; null when it is about to go, after
   // which the backend must not call it. A backend that lends no memory ignores it, and
   // the framebuffer keeps its own.

@@ -13,6 +13,7 @@
 #include "host/headless/headless_backend.h"
 #include "intro/intro.h"
 #include "intro/intro_testing.h"
+#include "platform/gdi/gdi.h"
 #include "platform/platform.h"
 #include "saver/random.h"
 
@@ -59,6 +60,9 @@ class Screen {
   }
   win::HDC dc() const { return dc_; }
   const win::RECT& client() const { return client_; }
+  // A run hands the damage to the presenter before each wait; left alone it would grow
+  // over the iterations, which no run ever sees, and weigh on every later step.
+  void take_damage() { benchmark::DoNotOptimize(platform_->gdi().take_damage()); }
 
  private:
   std::filesystem::path dir_;
@@ -109,6 +113,7 @@ void BM_EffectStep(benchmark::State& state) {
   for (auto _ : state) {
     PrepareStep(effect, screen.client());
     RunStep(effect, screen.client(), screen.dc());
+    screen.take_damage();
   }
   state.SetItemsProcessed(state.iterations());
 }

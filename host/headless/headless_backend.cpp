@@ -18,10 +18,6 @@ HeadlessBackend::HeadlessBackend(win::ScreenSize size, std::vector<std::uint32_t
   }
 }
 
-void HeadlessBackend::initial_screen(std::span<std::uint32_t> pixels) {
-  std::copy_n(desktop_.begin(), std::min(pixels.size(), desktop_.size()), pixels.begin());
-}
-
 win::WaitOutcome HeadlessBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
                                              win::InputEvent& out) {
   if (!script_.empty() && (!deadline_ms || script_.front().time_ms <= *deadline_ms)) {

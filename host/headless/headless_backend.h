@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -30,7 +31,7 @@ class HeadlessBackend final : public win::Backend {
                   std::int64_t start_seconds, std::vector<TimedInput> script);
 
   win::ScreenSize screen_size() const override { return size_; }
-  void initial_screen(std::span<std::uint32_t> pixels) override;
+  std::vector<std::uint32_t> take_initial_screen() override { return std::move(desktop_); }
   std::uint32_t now_ms() override { return now_ms_; }
   std::int64_t calendar_seconds() override { return start_seconds_ + now_ms_ / 1000; }
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
@@ -48,7 +49,7 @@ class HeadlessBackend final : public win::Backend {
 
  private:
   win::ScreenSize size_;
-  std::vector<std::uint32_t> desktop_;
+  std::vector<std::uint32_t> desktop_;  // until the framebuffer takes it
   std::int64_t start_seconds_;
   std::deque<TimedInput> script_;
   std::uint32_t now_ms_ = 0;

@@ -51,8 +51,9 @@ class SdlBackend final : public win::Backend {
         mode_(mode),
         screen_(screen),
         display_(display),
-        presenter_(screen, std::move(picture), stats_wanted() ? CountChanges::yes : CountChanges::no),
-        start_(std::chrono::steady_clock::now()),
+        picture_(std::move(picture)),
+        presenter_(screen, stats_wanted() ? CountChanges::yes : CountChanges::no),
+        start_ticks_(SDL_GetTicks64()),
         stats_(stats_wanted()) {}
 
   ~SdlBackend() override {
@@ -66,18 +67,13 @@ class SdlBackend final : public win::Backend {
 
   win::ScreenSize screen_size() const override { return screen_; }
 
-  void initial_screen(std::span<std::uint32_t> pixels) override {
-    const std::span<const std::uint32_t> picture = presenter_.initial_picture();
-    std::copy_n(picture.begin(), std::min(pixels.size(), picture.size()), pixels.begin());
-  }
+  std::vector<std::uint32_t> take_initial_screen() override { return std::move(picture_); }
 
   void share_screen(win::ScreenStorage* storage) override { presenter_.share(storage); }
 
-  std::uint32_t now_ms() override {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-  }
+  // SDL's own clock, so that a wait of SDL_WaitEventTimeout ends exactly at a deadline
+  // of this clock and never a millisecond before it (which would cost a second wait).
+  std::uint32_t now_ms() override { return static_cast<std::uint32_t>(SDL_GetTicks64() - start_ticks_); }
 
   std::int64_t calendar_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -87,7 +83,7 @@ class SdlBackend final : public win::Backend {
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
     open_window();
     presenter_.present(screen, damage);
-    if (!first_present_ms_) first_present_ms_ = now_ms();
+    note_present();
   }
 
   void cursor_changed(const win::CursorState& cursor) override {
@@ -112,18 +108,29 @@ class SdlBackend final : public win::Backend {
   // Handles one SDL event; true when it became `out`.
   bool take_event(const SDL_Event& event, win::InputEvent& out);
   void print_stats();
+  // Remembers when the first frame went to the display.
+  void note_present() {
+    if (first_present_ms_) return;
+    first_present_ms_ = now_ms();
+    // Calendar time too, so that a benchmark can count from the program's launch.
+    first_present_epoch_us_ = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+  }
 
   std::function<void()> on_window_open_;
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
+  std::vector<std::uint32_t> picture_;  // the initial screen, until the framebuffer takes it
   Presenter presenter_;
   std::unique_ptr<SdlWindow> window_;
   bool pointer_visible_ = false;
   bool stop_ = false;
-  std::chrono::steady_clock::time_point start_;
+  Uint64 start_ticks_;
   bool stats_;
   std::optional<std::uint32_t> first_present_ms_;
+  long long first_present_epoch_us_ = -1;
   std::optional<std::uint32_t> window_open_ms_;
 };
 
@@ -205,9 +212,8 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     }
     // A window that was shown, exposed or resized gets its picture back before the
     // wait, and only once however many such events came together.
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && presenter_.redraw_if_pending() &&
-        !first_present_ms_) {
-      first_present_ms_ = now_ms();  // the first frame: the screen as the window opened
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && presenter_.redraw_if_pending()) {
+      note_present();  // the first frame may be the screen as the window opened
     }
     SDL_Event event;
     int got = 0;
@@ -219,9 +225,9 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
       const auto remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
       got = next_event(event, std::max<std::int32_t>(remaining, 0));
       if (got == 0) {
-        if (remaining <= 0) return win::WaitOutcome::deadline;
-        // SDL's timeout ends on whole milliseconds and may end a little early; the
-        // next round waits out the rest or finds the deadline passed.
+        // On the same clock the wait ends at the deadline, so a tick is one wake-up; a
+        // wait that still ends early waits out the rest in the next round.
+        if (static_cast<std::int32_t>(*deadline_ms - now_ms()) <= 0) return win::WaitOutcome::deadline;
         continue;
       }
     }
@@ -229,7 +235,7 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     // it just did, that the window changed size; the framebuffer must leave it before
     // anything asks SDL for the surface again. Window events tell of every such change.
     if (event.type == SDL_WINDOWEVENT || SDL_HasEvent(SDL_WINDOWEVENT)) {
-      presenter_.release_surface();
+      presenter_.release_if_resized();
     }
     if (take_event(event, out)) return win::WaitOutcome::event;
   }
@@ -241,7 +247,7 @@ void SdlBackend::print_stats() {
   std::fprintf(stderr,
                "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
                "presents %llu damaged_bytes %llu changed_bytes %lld window_bytes %llu "
-               "full_redraws %llu full_redraw_bytes %llu screen %dx%d\n",
+               "full_redraws %llu full_redraw_bytes %llu screen %dx%d first_present_epoch_us %lld\n",
                now_ms(), window_open_ms_ ? static_cast<long long>(*window_open_ms_) : -1LL,
                first_present_ms_ ? static_cast<long long>(*first_present_ms_) : -1LL,
                presents, static_cast<unsigned long long>(stats.damaged_pixels * 4),
@@ -249,7 +255,7 @@ void SdlBackend::print_stats() {
                static_cast<unsigned long long>(stats.window_pixels * 4),
                static_cast<unsigned long long>(stats.full_redraws),
                static_cast<unsigned long long>(stats.full_redraw_pixels * 4), screen_.width,
-               screen_.height);
+               screen_.height, first_present_epoch_us_);
 }
 
 // Hints that must be set before the video subsystem starts.

@@ -40,11 +40,8 @@ class SurfaceLock {
 
 }  // namespace
 
-Presenter::Presenter(win::ScreenSize screen, std::vector<std::uint32_t> initial_picture,
-                     CountChanges count)
-    : screen_(screen), initial_(std::move(initial_picture)), count_(count) {
-  initial_.resize(static_cast<std::size_t>(screen.width) * screen.height, 0);
-}
+Presenter::Presenter(win::ScreenSize screen, CountChanges count)
+    : screen_(screen), count_(count) {}
 
 void Presenter::attach(SDL_Window* window) {
   window_ = window;
@@ -55,15 +52,23 @@ void Presenter::share(win::ScreenStorage* storage) {
   // A framebuffer that goes draws no more, wherever it lives.
   lent_ = nullptr;
   storage_ = storage;
-  // It holds the initial picture now.
-  if (storage_ != nullptr) std::vector<std::uint32_t>().swap(initial_);
 }
 
 void Presenter::window_changed() {
   redraw_pending_ = true;
-  release_surface();
+  release_if_resized();
   // The pointer's events need the new placement before anything is drawn.
   surface();
+}
+
+void Presenter::release_if_resized() {
+  if (lent_ == nullptr) return;
+  // SDL gives up a window's surface when, and only when, it learns of a new size, and it
+  // takes the new size at that same moment. Shown and exposed windows keep the surface,
+  // and the framebuffer stays in it: moving out and in copies the screen twice.
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  if (width != lent_->w || height != lent_->h) release_surface();
 }
 
 void Presenter::release_surface() {
@@ -75,10 +80,8 @@ void Presenter::release_surface() {
 }
 
 win::PixelView Presenter::source() const {
-  if (storage_ != nullptr) return storage_->view();
-  // Nothing to show once the framebuffer is gone.
-  if (initial_.empty()) return {};
-  return {initial_.data(), screen_.width, screen_.height, screen_.width};
+  // Nothing to show before the framebuffer is shared or once it is gone.
+  return storage_ != nullptr ? storage_->view() : win::PixelView{};
 }
 
 bool Presenter::can_lend(const SDL_Surface* surface) const {

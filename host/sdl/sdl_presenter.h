@@ -15,7 +15,7 @@
 // Does not draw the pointer: it is the system's own, over the window.
 //
 // It keeps no copy of the screen. A redraw between presents reads the framebuffer where
-// it is now, or, before the platform shared it, the initial picture.
+// it is now; before the platform shared it there is nothing to draw.
 #pragma once
 
 #include <SDL.h>
@@ -47,12 +47,7 @@ class Presenter {
  public:
   // With CountChanges::yes each damaged pixel that is copied is compared with what the
   // window shows (unscaled screens only), for the figures.
-  Presenter(win::ScreenSize screen, std::vector<std::uint32_t> initial_picture,
-            CountChanges count);
-
-  // The screen as it starts: screen.width * screen.height pixels, until the framebuffer
-  // is shared.
-  std::span<const std::uint32_t> initial_picture() const { return initial_; }
+  Presenter(win::ScreenSize screen, CountChanges count);
 
   // From now on draw into `window`'s surface, starting with all of the screen at the
   // next present or redraw.
@@ -61,9 +56,11 @@ class Presenter {
   void share(win::ScreenStorage* storage);
   // The window was shown, exposed or resized: draw everything again at the next chance.
   void window_changed();
-  // SDL may replace or free the window's surface before the next present: window events
-  // are waiting, or the window is about to close. Moves the framebuffer out of it.
+  // SDL may replace or free the window's surface before the next present: the window is
+  // about to close. Moves the framebuffer out of it.
   void release_surface();
+  // The same, only when the window's size is no longer the surface's: window events came.
+  void release_if_resized();
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage);
   // Draws everything now if the window asked for it.
@@ -88,7 +85,6 @@ class Presenter {
   bool send_lent(std::span<const win::PixelRect> damage, int width, int height);
 
   win::ScreenSize screen_;
-  std::vector<std::uint32_t> initial_;  // emptied when the framebuffer is shared
   win::ScreenStorage* storage_ = nullptr;
   SDL_Surface* lent_ = nullptr;  // the surface the framebuffer lives in, if any
   CountChanges count_;

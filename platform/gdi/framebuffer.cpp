@@ -1,19 +1,58 @@
 #include "platform/gdi/framebuffer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace win::gdi {
 
+namespace {
+
+// Gives the whole pages inside [begin, end) back to the system. The memory stays ours
+// and reads as zero if touched again; the pages that hold the allocator's own records at
+// either end are never whole pages inside, so they are left alone.
+void release_pages(void* begin, void* end) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+// Writes every page inside [begin, end) soon. Fresh memory (the window's shared surface)
+// costs a fault per page on first write; asking for the pages at once is far cheaper. A
+// kernel without this advice just takes the faults.
+void populate_pages(void* begin, void* end) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) / page * page;
+  madvise(reinterpret_cast<void*>(first), reinterpret_cast<std::uintptr_t>(end) - first,
+          MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)end;
+#endif
+}
+
+// Rows the picture moves in at a time: the new memory is populated and the old released
+// band by band, so that the move never holds two screenfuls.
+constexpr int band_rows = 64;
+
+}  // namespace
+
 Framebuffer::Framebuffer(Backend& backend)
     : backend_(backend),
       width_(std::max(0, backend.screen_size().width)),
       height_(std::max(0, backend.screen_size().height)),
-      own_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
-      pixels_(own_.data()),
+      own_(backend.take_initial_screen()),
       stride_(width_) {
-  backend.initial_screen(own_);
+  // The picture's memory becomes the framebuffer's; only a picture of the wrong size
+  // costs a copy.
+  own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+  pixels_ = own_.data();
   // The pixel format has no alpha; a desktop image that carries some must not leak it
   // into the raster operations.
   for (std::uint32_t& p : own_) p &= 0x00FFFFFFu;
@@ -22,20 +61,27 @@ Framebuffer::Framebuffer(Backend& backend)
 
 Framebuffer::~Framebuffer() { backend_.share_screen(nullptr); }
 
-void Framebuffer::copy_to(std::uint32_t* pixels, int stride) {
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(pixels + static_cast<std::size_t>(y) * stride, row(y),
-                static_cast<std::size_t>(width_) * sizeof *pixels);
+void Framebuffer::copy_to(std::uint32_t* pixels, int stride, bool release_source) {
+  for (int top = 0; top < height_; top += band_rows) {
+    const int bottom = std::min(height_, top + band_rows);
+    std::uint32_t* first = pixels + static_cast<std::size_t>(top) * stride;
+    std::uint32_t* last = pixels + static_cast<std::size_t>(bottom - 1) * stride + width_;
+    populate_pages(first, last);
+    for (int y = top; y < bottom; ++y) {
+      std::memcpy(pixels + static_cast<std::size_t>(y) * stride, row(y),
+                  static_cast<std::size_t>(width_) * sizeof *pixels);
+    }
+    if (release_source) release_pages(row(top), row(bottom - 1) + width_);
   }
   pixels_ = pixels;
   stride_ = stride;
 }
 
 void Framebuffer::move_to(std::uint32_t* pixels, int stride) {
-  copy_to(pixels, stride);
-  lent_ = true;
   // The lent memory holds the picture now; keeping a second screenful would only cost
-  // memory.
+  // memory, and so would holding all of the old one until the copy is done.
+  copy_to(pixels, stride, !lent_);
+  lent_ = true;
   std::vector<std::uint32_t>().swap(own_);
 }
 
@@ -43,7 +89,7 @@ void Framebuffer::move_home() {
   if (!lent_) return;
   lent_ = false;
   own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-  copy_to(own_.data(), width_);
+  copy_to(own_.data(), width_, false);
 }
 
 std::uint32_t Framebuffer::pixel(int x, int y) const {

@@ -18,8 +18,8 @@ namespace win::gdi {
 
 class Framebuffer final : public ScreenStorage {
  public:
-  // Takes its size from backend.screen_size() and its picture from initial_screen(),
-  // then offers itself to the backend (share_screen) until it goes.
+  // Takes its size from backend.screen_size() and its picture, memory and all, from
+  // take_initial_screen(), then offers itself to the backend (share_screen) until it goes.
   explicit Framebuffer(Backend& backend);
   ~Framebuffer();
   Framebuffer(const Framebuffer&) = delete;
@@ -52,14 +52,15 @@ class Framebuffer final : public ScreenStorage {
   Region take_damage();
 
  private:
-  // Copies the picture to `pixels` with rows `stride` apart and draws there from now on.
-  void copy_to(std::uint32_t* pixels, int stride);
+  // Copies the picture to `pixels` with rows `stride` apart and draws there from now on;
+  // with release_source the old memory's pages go back to the system as they are copied.
+  void copy_to(std::uint32_t* pixels, int stride, bool release_source);
 
   Backend& backend_;
   int width_;
   int height_;
   std::vector<std::uint32_t> own_;  // empty while the pixels live in lent memory
-  std::uint32_t* pixels_;
+  std::uint32_t* pixels_ = nullptr;
   int stride_;
   bool lent_ = false;
   Region damage_;

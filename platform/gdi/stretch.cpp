@@ -13,6 +13,8 @@
 // left alone.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -57,8 +59,24 @@ AxisMap map_axis(int dst, int src, int src_origin, int screen_extent, bool keep_
   return map;
 }
 
-}  // namespace
+// Where the destination rows of `box` can be written on the screen itself without a
+// copy of the picture: every row above the split reads only rows at or above itself,
+// every row from the split on only rows at or below itself (a picture shrinking into
+// itself, or moving away from where it was). None when some row reads across.
+std::optional<int> in_place_split(const AxisMap& rows, int src_top, int dst_top,
+                                  const PixelRect& box) {
+  int dy = box.top;
+  while (dy < box.bottom &&
+         src_top + rows.end[static_cast<std::size_t>(dy - dst_top)] - 1 <= dy)
+    ++dy;
+  const int split = dy;
+  for (; dy < box.bottom; ++dy) {
+    if (src_top + rows.first[static_cast<std::size_t>(dy - dst_top)] < dy) return std::nullopt;
+  }
+  return split;
+}
 
+}  // namespace
 
 BOOL Gdi::stretch_blt(HDC destination, std::int16_t x, std::int16_t y, std::int16_t width,
                       std::int16_t height, HDC source, std::int16_t source_x,
@@ -95,45 +113,101 @@ BOOL Gdi::stretch_blt(HDC destination, std::int16_t x, std::int16_t y, std::int1
                            dst_left + columns.valid_end, dst_top + rows.valid_end});
   if (area.empty()) return TRUE;
 
-  // The scaled picture of the area's bounds, made before anything is written.
   const PixelRect box = area.bounds();
   const int box_width = box.right - box.left;
-  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(box_width) *
-                                    static_cast<std::size_t>(box.bottom - box.top));
-  std::vector<std::uint32_t> combined_row;
-  for (int dy = box.top; dy < box.bottom; ++dy) {
-    const auto ri = static_cast<std::size_t>(dy - dst_top);
-    const int row_first = src_top + rows.first[ri], row_end = src_top + rows.end[ri];
-    const int col_first = src_left + columns.first[static_cast<std::size_t>(box.left - dst_left)];
-    const int col_end =
-        src_left + columns.end[static_cast<std::size_t>(box.right - 1 - dst_left)];
-    // First the rows that fall together, column by column.
-    combined_row.assign(screen_.row(row_first) + col_first, screen_.row(row_first) + col_end);
-    for (int sy = row_first + 1; sy < row_end; ++sy) {
-      const std::uint32_t* line = screen_.row(sy) + col_first;
-      for (std::size_t k = 0; k < combined_row.size(); ++k)
-        combined_row[k] = use_and ? combined_row[k] & line[k] : combined_row[k] | line[k];
-    }
-    // Then the columns.
-    std::uint32_t* out = scaled.data() + static_cast<std::size_t>(dy - box.top) * box_width;
-    for (int dx = box.left; dx < box.right; ++dx) {
-      const auto ci = static_cast<std::size_t>(dx - dst_left);
-      const int first = src_left + columns.first[ci] - col_first;
-      const int end = src_left + columns.end[ci] - col_first;
-      std::uint32_t value = combined_row[static_cast<std::size_t>(first)];
-      for (int k = first + 1; k < end; ++k)
-        value = use_and ? value & combined_row[static_cast<std::size_t>(k)]
-                        : value | combined_row[static_cast<std::size_t>(k)];
-      out[dx - box.left] = value;
+  const int col_first = src_left + columns.first[static_cast<std::size_t>(box.left - dst_left)];
+  const int col_end = src_left + columns.end[static_cast<std::size_t>(box.right - 1 - dst_left)];
+  // The destination columns as runs: neighbours that each show one source pixel, the
+  // next one each time, are a plain copy; a column that stands for several source
+  // pixels combines them. A picture shrinking by a little is mostly long copies.
+  struct ColumnRun {
+    int out, first, count;  // count columns from `out`; copies from `first`
+    int last;               // a combining run (count 1): its last source pixel, else -1
+  };
+  std::vector<ColumnRun> runs;
+  for (int dx = box.left; dx < box.right; ++dx) {
+    const auto ci = static_cast<std::size_t>(dx - dst_left);
+    const int first = src_left + columns.first[ci] - col_first;
+    const int last = src_left + columns.end[ci] - 1 - col_first;
+    const int out = dx - box.left;
+    if (last != first) {
+      runs.push_back({out, first, 1, last});
+    } else if (!runs.empty() && runs.back().last < 0 &&
+               runs.back().first + runs.back().count == first) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({out, first, 1, -1});
     }
   }
-
+  std::vector<std::uint32_t> combined_row;
+  // Writes the scaled row dy, columns box.left..box.right - 1, to `out`.
+  const auto scale_row = [&](auto combine, int dy, std::uint32_t* out) {
+    const auto ri = static_cast<std::size_t>(dy - dst_top);
+    const int row_first = src_top + rows.first[ri], row_end = src_top + rows.end[ri];
+    // First the rows that fall together, column by column; a single row is read where
+    // it lies.
+    const std::uint32_t* line = screen_.row(row_first) + col_first;
+    if (row_end - row_first > 1) {
+      combined_row.assign(line, line + (col_end - col_first));
+      for (int sy = row_first + 1; sy < row_end; ++sy) {
+        const std::uint32_t* next = screen_.row(sy) + col_first;
+        for (std::size_t k = 0; k < combined_row.size(); ++k)
+          combined_row[k] = combine(combined_row[k], next[k]);
+      }
+      line = combined_row.data();
+    }
+    // Then the columns.
+    for (const ColumnRun& run : runs) {
+      if (run.last < 0) {
+        std::copy_n(line + run.first, run.count, out + run.out);
+        continue;
+      }
+      std::uint32_t value = line[run.first];
+      for (int n = run.first + 1; n <= run.last; ++n) value = combine(value, line[n]);
+      out[run.out] = value;
+    }
+  };
+  const auto scale_into = [&](int dy, std::uint32_t* out) {
+    if (use_and) {
+      scale_row([](std::uint32_t a, std::uint32_t b) { return a & b; }, dy, out);
+    } else {
+      scale_row([](std::uint32_t a, std::uint32_t b) { return a | b; }, dy, out);
+    }
+  };
   const RopPlan plan(op, pattern);
-  for_each_span(area, WalkOrder::forward, WalkOrder::forward, [&](int row, int left, int right) {
-    const std::uint32_t* from =
-        scaled.data() + static_cast<std::size_t>(row - box.top) * box_width + (left - box.left);
-    plan.combine(screen_.row(row) + left, from, right - left, false);
-  });
+
+  if (const std::optional<int> split = in_place_split(rows, src_top, dst_top, box)) {
+    // Row by row on the screen itself: the rows above the split upwards, the others
+    // downwards, so that no row is written before the rows that read it.
+    std::vector<std::uint32_t> scaled_row(static_cast<std::size_t>(box_width));
+    int scaled_y = box.top - 1;  // the row that scaled_row holds
+    const auto put = [&](int row, int left, int right) {
+      if (row != scaled_y) {
+        scale_into(row, scaled_row.data());
+        scaled_y = row;
+      }
+      plan.combine(screen_.row(row) + left, scaled_row.data() + (left - box.left), right - left,
+                   false);
+    };
+    for_each_span(area, WalkOrder::backward, WalkOrder::forward, [&](int row, int left, int right) {
+      if (row < *split) put(row, left, right);
+    });
+    for_each_span(area, WalkOrder::forward, WalkOrder::forward, [&](int row, int left, int right) {
+      if (row >= *split) put(row, left, right);
+    });
+  } else {
+    // The scaled picture of the area's bounds, made before anything is written. Every
+    // pixel of it is written, so it starts uninitialised.
+    const std::unique_ptr<std::uint32_t[]> scaled(new std::uint32_t[
+        static_cast<std::size_t>(box_width) * static_cast<std::size_t>(box.bottom - box.top)]);
+    for (int dy = box.top; dy < box.bottom; ++dy)
+      scale_into(dy, scaled.get() + static_cast<std::size_t>(dy - box.top) * box_width);
+    for_each_span(area, WalkOrder::forward, WalkOrder::forward, [&](int row, int left, int right) {
+      const std::uint32_t* from =
+          scaled.get() + static_cast<std::size_t>(row - box.top) * box_width + (left - box.left);
+      plan.combine(screen_.row(row) + left, from, right - left, false);
+    });
+  }
   screen_.add_damage(area);
   return TRUE;
 }

@@ -26,8 +26,8 @@ class LendingBackend final : public Backend {
   LendingBackend() : headless_(size, numbered(size), 0, {}) {}
 
   ScreenSize screen_size() const override { return headless_.screen_size(); }
-  void initial_screen(std::span<std::uint32_t> pixels) override {
-    headless_.initial_screen(pixels);
+  std::vector<std::uint32_t> take_initial_screen() override {
+    return headless_.take_initial_screen();
   }
   void share_screen(ScreenStorage* storage) override {
     storage_ = storage;

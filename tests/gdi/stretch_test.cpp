@@ -84,6 +84,60 @@ TEST(StretchBlt, ShrinkOntoAnOverlappingAreaReadsTheSourceFirst) {
   EXPECT_EQ(canvas.pixel(7, 7), at(7, 7));
 }
 
+// The sampling rule of stretch.cpp, on a copy of the screen taken before the call.
+std::uint32_t Expected(const std::vector<std::uint32_t>& before, int screen_width, int mode,
+                       int i, int j, int dst_w, int dst_h, int src_x, int src_y, int src_w,
+                       int src_h) {
+  const auto sources = [&](int k, int dst, int src) {
+    if (dst >= src) return std::pair{k * src / dst, k * src / dst + 1};
+    const int first = (k * src + dst - 1) / dst;
+    return std::pair{first, mode == COLORONCOLOR ? first + 1 : ((k + 1) * src + dst - 1) / dst};
+  };
+  const auto [col_first, col_end] = sources(i, dst_w, src_w);
+  const auto [row_first, row_end] = sources(j, dst_h, src_h);
+  std::uint32_t value = mode == BLACKONWHITE ? 0xFFFFFFu : 0u;
+  for (int y = row_first; y < row_end; ++y)
+    for (int x = col_first; x < col_end; ++x) {
+      const std::uint32_t p = before[std::size_t(src_y + y) * screen_width + src_x + x];
+      value = mode == BLACKONWHITE ? value & p : value | p;
+    }
+  return value;
+}
+
+TEST(StretchBlt, OverlappingAreasInEveryDirectionReadTheSourceFirst) {
+  // Shrinking into itself (the intro), shrinking up, down, left and right over itself,
+  // enlarging over itself from the centre and from a corner: every result is the one
+  // from an untouched copy of the source.
+  struct Case {
+    int dst_x, dst_y, dst_w, dst_h, src_x, src_y, src_w, src_h;
+  };
+  const ScreenSize size{24, 20};
+  for (const Case c : {Case{3, 3, 17, 13, 0, 0, 23, 19}, Case{2, 0, 20, 12, 2, 2, 20, 17},
+                       Case{2, 6, 20, 12, 2, 1, 20, 17}, Case{0, 2, 15, 15, 3, 2, 21, 15},
+                       Case{8, 2, 15, 15, 1, 2, 21, 15}, Case{0, 0, 24, 20, 6, 5, 12, 10},
+                       Case{4, 4, 20, 16, 0, 0, 9, 7}}) {
+    for (const int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
+      std::vector<std::uint32_t> before(std::size_t(size.width) * size.height);
+      // Neighbours differ in every bit pattern, so AND and OR both show each source.
+      for (std::size_t k = 0; k < before.size(); ++k)
+        before[k] = static_cast<std::uint32_t>(k * 0x9E3779u) & 0xFFFFFFu;
+      Canvas canvas(size, before);
+      const HDC dc = canvas.screen_dc();
+      SetStretchBltMode(dc, static_cast<std::int16_t>(mode));
+      StretchBlt(dc, std::int16_t(c.dst_x), std::int16_t(c.dst_y), std::int16_t(c.dst_w),
+                 std::int16_t(c.dst_h), dc, std::int16_t(c.src_x), std::int16_t(c.src_y),
+                 std::int16_t(c.src_w), std::int16_t(c.src_h), SRCCOPY);
+      for (int j = 0; j < c.dst_h; ++j)
+        for (int i = 0; i < c.dst_w; ++i)
+          ASSERT_EQ(canvas.pixel(c.dst_x + i, c.dst_y + j),
+                    Expected(before, size.width, mode, i, j, c.dst_w, c.dst_h, c.src_x, c.src_y,
+                             c.src_w, c.src_h))
+              << "case " << c.dst_x << "," << c.dst_y << " mode " << mode << " at " << i << ","
+              << j;
+    }
+  }
+}
+
 TEST(StretchBlt, ClipsToTheDcAndToTheScreenSource) {
   Canvas canvas({8, 2}, numbered({8, 2}));
   // Only column 1 of the destination may be drawn.

@@ -22,7 +22,9 @@ class RecordingBackend final : public Backend {
       : inner_({80, 60}, std::vector<std::uint32_t>(80 * 60, 0x123456), 0, {}) {}
 
   ScreenSize screen_size() const override { return inner_.screen_size(); }
-  void initial_screen(std::span<std::uint32_t> pixels) override { inner_.initial_screen(pixels); }
+  std::vector<std::uint32_t> take_initial_screen() override {
+    return inner_.take_initial_screen();
+  }
   std::uint32_t now_ms() override { return inner_.now_ms(); }
   std::int64_t calendar_seconds() override { return inner_.calendar_seconds(); }
   WaitOutcome wait_input(std::optional<std::uint32_t> deadline, InputEvent& out) override {
