@@ -152,7 +152,6 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
   // Input needs the surface.
   open_surface();
   for (;;) {
-    if (take_signal()) stop_ = true;
     if (surface_->closed()) stop_ = true;
     if (surface_->take_close_request()) {
       out = {};
@@ -178,8 +177,12 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
       }
       return win::WaitOutcome::deadline;
     }
-    if (!display_->dispatch_once(deadline_ms ? remaining : -1, signal_pipe_fd())) {
-      fail("the Wayland compositor closed the connection");
+    switch (display_->dispatch_once(deadline_ms ? remaining : -1, signal_pipe_fd())) {
+      case Display::Dispatched::broken: fail("the Wayland compositor closed the connection");
+      case Display::Dispatched::extra_ready:
+        if (take_signal()) stop_ = true;
+        break;
+      case Display::Dispatched::events: break;
     }
   }
 }

@@ -188,28 +188,30 @@ long long Display::now_ms() {
 
 bool Display::dispatch_pending() { return wl_display_dispatch_pending(display_) >= 0; }
 
-bool Display::dispatch_once(int timeout_ms, int extra_fd) {
+Display::Dispatched Display::dispatch_once(int timeout_ms, int extra_fd) {
   // The libwayland way to wait on the socket: claim the read, flush, poll, read.
   while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0) return false;
+    if (wl_display_dispatch_pending(display_) < 0) return Dispatched::broken;
   }
   // A full socket is sent on the next round; EAGAIN is not an error.
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
     wl_display_cancel_read(display_);
-    return false;
+    return Dispatched::broken;
   }
   pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {extra_fd, POLLIN, 0}};
   const int ready = poll(fds, extra_fd >= 0 ? 2 : 1, timeout_ms);
   if (ready < 0 && errno != EINTR) {
     wl_display_cancel_read(display_);
-    return false;
+    return Dispatched::broken;
   }
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
-    if (wl_display_read_events(display_) < 0) return false;
+    if (wl_display_read_events(display_) < 0) return Dispatched::broken;
   } else {
     wl_display_cancel_read(display_);
   }
-  return wl_display_dispatch_pending(display_) >= 0;
+  if (wl_display_dispatch_pending(display_) < 0) return Dispatched::broken;
+  return ready > 0 && extra_fd >= 0 && (fds[1].revents & POLLIN) != 0 ? Dispatched::extra_ready
+                                                                       : Dispatched::events;
 }
 
 }  // namespace host::wayland

@@ -72,14 +72,16 @@ class Display {
     const long long until = now_ms() + timeout_ms;
     while (!done()) {
       const long long left = until - now_ms();
-      if (left <= 0 || !dispatch_once(static_cast<int>(left), -1)) return false;
+      if (left <= 0 || dispatch_once(static_cast<int>(left), -1) == Dispatched::broken) {
+        return false;
+      }
     }
     return true;
   }
   // Sends what is queued, waits up to timeout_ms (-1: no limit) for the compositor's
   // events or for `extra_fd` (-1: none) to become readable, and handles what came.
-  // False when the connection broke.
-  bool dispatch_once(int timeout_ms, int extra_fd);
+  enum class Dispatched { events, extra_ready, broken };
+  Dispatched dispatch_once(int timeout_ms, int extra_fd);
   // The events already read, handled without waiting; false when the connection broke.
   bool dispatch_pending();
 

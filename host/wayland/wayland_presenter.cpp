@@ -8,11 +8,10 @@ namespace host::wayland {
 
 namespace {
 
-// Beyond this many rectangles the two that waste the least when joined become one: a
-// few more pixels copied and committed, no list that grows while a buffer waits. The
-// outlines lie in the four corners, so joining them all into one box would be the
-// whole screen.
-constexpr std::size_t max_damage_rects = 48;
+// Beyond this many rectangles a new one joins the one it wastes the least with: a few
+// more pixels copied and committed, no list that grows while a buffer waits. (The
+// outlines lie in the four corners: one box around them all would be the whole screen.)
+constexpr std::size_t max_damage_rects = 256;
 // Two buffers serve a compositor that releases the last one when the next comes; a
 // third covers one that is slower still.
 constexpr std::size_t max_buffers = 3;
@@ -31,29 +30,29 @@ bool contains(const win::PixelRect& outer, const win::PixelRect& inner) {
          outer.bottom >= inner.bottom;
 }
 
-void add_damage(std::vector<win::PixelRect>& list, const win::PixelRect& rect) {
-  for (const win::PixelRect& r : list) {
-    if (contains(r, rect)) return;
-  }
-  std::erase_if(list, [&](const win::PixelRect& r) { return contains(rect, r); });
-  list.push_back(rect);
-  if (list.size() <= max_damage_rects) return;
-  std::size_t best_i = 0, best_j = 1;
-  std::int64_t best_waste = std::numeric_limits<std::int64_t>::max();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    for (std::size_t j = i + 1; j < list.size(); ++j) {
-      const std::int64_t waste = area(joined(list[i], list[j])) - area(list[i]) - area(list[j]);
+void add_damage(std::vector<win::PixelRect>& list, win::PixelRect rect) {
+  for (;;) {
+    for (const win::PixelRect& r : list) {
+      if (contains(r, rect)) return;
+    }
+    std::erase_if(list, [&](const win::PixelRect& r) { return contains(rect, r); });
+    if (list.size() < max_damage_rects) {
+      list.push_back(rect);
+      return;
+    }
+    std::size_t best = 0;
+    std::int64_t best_waste = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::int64_t waste = area(joined(list[i], rect)) - area(list[i]) - area(rect);
       if (waste < best_waste) {
         best_waste = waste;
-        best_i = i;
-        best_j = j;
+        best = i;
       }
     }
+    // The joined box may now hold others; it goes in as a new rectangle.
+    rect = joined(list[best], rect);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(best));
   }
-  const win::PixelRect merged = joined(list[best_i], list[best_j]);
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(best_j));
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(best_i));
-  add_damage(list, merged);
 }
 
 void add_backlog(std::vector<win::PixelRect>& backlog, std::span<const win::PixelRect> rects) {

@@ -52,6 +52,14 @@ void global(void* data, wl_registry* registry, std::uint32_t name, const char* i
   }
 }
 void global_remove(void*, wl_registry*, std::uint32_t) {}
+
+void release(Globals& g) {
+  if (g.pointers != nullptr) zwlr_virtual_pointer_manager_v1_destroy(g.pointers);
+  if (g.wm_base != nullptr) xdg_wm_base_destroy(g.wm_base);
+  if (g.seat != nullptr) wl_seat_destroy(g.seat);
+  if (g.shm != nullptr) wl_shm_destroy(g.shm);
+  if (g.compositor != nullptr) wl_compositor_destroy(g.compositor);
+}
 constexpr wl_registry_listener registry_listener{global, global_remove};
 
 std::uint32_t time_ms() {
@@ -176,6 +184,11 @@ int window(wl_display* display, const Globals& g, const char* colour) {
     pollfd fd{wl_display_get_fd(display), POLLIN, 0};
     if (poll(&fd, 1, 100) > 0 && wl_display_dispatch(display) < 0) break;
   }
+  xdg_toplevel_destroy(toplevel);
+  xdg_surface_destroy(surface);
+  wl_surface_destroy(w.surface);
+  if (w.buffer != nullptr) wl_buffer_destroy(w.buffer);
+  wl_keyboard_destroy(keyboard);
   return 0;
 }
 
@@ -197,12 +210,17 @@ int main(int argc, char** argv) {
   wl_display_roundtrip(display);
   if (g.seat == nullptr || g.compositor == nullptr || g.shm == nullptr) {
     std::fprintf(stderr, "test_client: the compositor lacks a seat, wl_compositor or wl_shm\n");
+    release(g);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
     return 1;
   }
   const std::string_view mode = argv[1];
   int status = 2;
   if (mode == "pointer") status = pointer(display, g, argc - 2, argv + 2);
   if (mode == "window" && argc == 3) status = window(display, g, argv[2]);
+  release(g);
+  wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return status;
 }
