@@ -57,10 +57,8 @@ class Presenter {
   // The window was shown, exposed or resized: draw everything again at the next chance.
   void window_changed();
   // SDL may replace or free the window's surface before the next present: the window is
-  // about to close. Moves the framebuffer out of it.
+  // about to close, or SDL learnt of a new size. Moves the framebuffer out of it.
   void release_surface();
-  // The same, only when the window's size is no longer the surface's: window events came.
-  void release_if_resized();
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage);
   // Draws everything now if the window asked for it.
