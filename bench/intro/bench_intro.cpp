@@ -13,7 +13,6 @@
 #include "host/headless/headless_backend.h"
 #include "intro/intro.h"
 #include "intro/intro_testing.h"
-#include "platform/gdi/gdi.h"
 #include "platform/platform.h"
 #include "saver/random.h"
 
@@ -62,7 +61,7 @@ class Screen {
   const win::RECT& client() const { return client_; }
   // A run hands the damage to the presenter before each wait; left alone it would grow
   // over the iterations, which no run ever sees, and weigh on every later step.
-  void take_damage() { benchmark::DoNotOptimize(platform_->gdi().take_damage()); }
+  void take_damage() { benchmark::DoNotOptimize(platform_->take_damage()); }
 
  private:
   std::filesystem::path dir_;

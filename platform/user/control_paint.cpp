@@ -1,16 +1,13 @@
 #include "platform/user/control_paint.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/current.h"
+#include "platform/user/user.h"
 
 namespace win::user::look {
 
 namespace {
 
-gdi::Gdi& gdi_layer() { return current_user().gdi(); }
-
-void fill_pixels(HDC dc, int left, int top, int right, int bottom, std::uint32_t pixel) {
-  gdi::Gdi& g = gdi_layer();
+void fill_pixels(gdi::Gdi& g, HDC dc, int left, int top, int right, int bottom, std::uint32_t pixel) {
   const gdi::DeviceContext* record = g.device_context(dc);
   if (record == nullptr || right <= left || bottom <= top) return;
   g.fill_clipped(*record,
@@ -21,38 +18,36 @@ void fill_pixels(HDC dc, int left, int top, int right, int bottom, std::uint32_t
 
 }  // namespace
 
-void fill(HDC dc, const RECT& r, std::uint32_t pixel) {
-  fill_pixels(dc, r.left, r.top, r.right, r.bottom, pixel);
+void fill(gdi::Gdi& g, HDC dc, const RECT& r, std::uint32_t pixel) {
+  fill_pixels(g, dc, r.left, r.top, r.right, r.bottom, pixel);
 }
 
-void outline(HDC dc, const RECT& r, std::uint32_t pixel) {
-  fill_pixels(dc, r.left, r.top, r.right, r.top + 1, pixel);
-  fill_pixels(dc, r.left, r.bottom - 1, r.right, r.bottom, pixel);
-  fill_pixels(dc, r.left, r.top, r.left + 1, r.bottom, pixel);
-  fill_pixels(dc, r.right - 1, r.top, r.right, r.bottom, pixel);
+void outline(gdi::Gdi& g, HDC dc, const RECT& r, std::uint32_t pixel) {
+  fill_pixels(g, dc, r.left, r.top, r.right, r.top + 1, pixel);
+  fill_pixels(g, dc, r.left, r.bottom - 1, r.right, r.bottom, pixel);
+  fill_pixels(g, dc, r.left, r.top, r.left + 1, r.bottom, pixel);
+  fill_pixels(g, dc, r.right - 1, r.top, r.right, r.bottom, pixel);
 }
 
-void focus_rect(HDC dc, const RECT& r) {
+void focus_rect(gdi::Gdi& g, HDC dc, const RECT& r) {
   for (int x = r.left; x < r.right; x += 2) {
-    fill_pixels(dc, x, r.top, x + 1, r.top + 1, frame);
-    fill_pixels(dc, x, r.bottom - 1, x + 1, r.bottom, frame);
+    fill_pixels(g, dc, x, r.top, x + 1, r.top + 1, frame);
+    fill_pixels(g, dc, x, r.bottom - 1, x + 1, r.bottom, frame);
   }
   for (int y = r.top; y < r.bottom; y += 2) {
-    fill_pixels(dc, r.left, y, r.left + 1, y + 1, frame);
-    fill_pixels(dc, r.right - 1, y, r.right, y + 1, frame);
+    fill_pixels(g, dc, r.left, y, r.left + 1, y + 1, frame);
+    fill_pixels(g, dc, r.right - 1, y, r.right, y + 1, frame);
   }
 }
 
-void text_line(HDC dc, gdi::FontFace& face, int x, int y, const gdi::TextLine& line,
+void text_line(gdi::Gdi& g, HDC dc, gdi::FontFace& face, int x, int y, const gdi::TextLine& line,
                std::uint32_t pixel) {
-  gdi::Gdi& g = gdi_layer();
   if (const gdi::DeviceContext* record = g.device_context(dc))
     gdi::draw_line(g, *record, face, x, y, line, pixel);
 }
 
-void text_box(HDC dc, gdi::FontFace& face, std::string_view text, const RECT& rect,
+void text_box(gdi::Gdi& g, HDC dc, gdi::FontFace& face, std::string_view text, const RECT& rect,
               UINT format, std::uint32_t pixel) {
-  gdi::Gdi& g = gdi_layer();
   const gdi::DeviceContext* record = g.device_context(dc);
   if (record == nullptr) return;
   gdi::DeviceContext clipped = *record;
@@ -70,34 +65,34 @@ void text_box(HDC dc, gdi::FontFace& face, std::string_view text, const RECT& re
   }
 }
 
-void push_button(HDC dc, const RECT& r, bool is_default, bool pressed) {
-  fill(dc, r, button_face);
+void push_button(gdi::Gdi& g, HDC dc, const RECT& r, bool is_default, bool pressed) {
+  fill(g, dc, r, button_face);
   // The black frame leaves the four corner pixels out: Windows 3.1's rounded buttons.
-  fill_pixels(dc, r.left + 1, r.top, r.right - 1, r.top + 1, frame);
-  fill_pixels(dc, r.left + 1, r.bottom - 1, r.right - 1, r.bottom, frame);
-  fill_pixels(dc, r.left, r.top + 1, r.left + 1, r.bottom - 1, frame);
-  fill_pixels(dc, r.right - 1, r.top + 1, r.right, r.bottom - 1, frame);
+  fill_pixels(g, dc, r.left + 1, r.top, r.right - 1, r.top + 1, frame);
+  fill_pixels(g, dc, r.left + 1, r.bottom - 1, r.right - 1, r.bottom, frame);
+  fill_pixels(g, dc, r.left, r.top + 1, r.left + 1, r.bottom - 1, frame);
+  fill_pixels(g, dc, r.right - 1, r.top + 1, r.right, r.bottom - 1, frame);
   RECT inner{std::int16_t(r.left + 1), std::int16_t(r.top + 1), std::int16_t(r.right - 1),
              std::int16_t(r.bottom - 1)};
   if (is_default) {
-    outline(dc, inner, frame);
+    outline(g, dc, inner, frame);
     inner = {std::int16_t(inner.left + 1), std::int16_t(inner.top + 1),
              std::int16_t(inner.right - 1), std::int16_t(inner.bottom - 1)};
   }
   if (pressed) {
-    fill_pixels(dc, inner.left, inner.top, inner.right, inner.top + 1, button_shadow);
-    fill_pixels(dc, inner.left, inner.top, inner.left + 1, inner.bottom, button_shadow);
+    fill_pixels(g, dc, inner.left, inner.top, inner.right, inner.top + 1, button_shadow);
+    fill_pixels(g, dc, inner.left, inner.top, inner.left + 1, inner.bottom, button_shadow);
     return;
   }
   // Two rows of bevel: white at the top and left, grey at the bottom and right.
   for (int i = 0; i < 2; ++i) {
-    fill_pixels(dc, inner.left, inner.top + i, inner.right - 1 - i, inner.top + i + 1,
+    fill_pixels(g, dc, inner.left, inner.top + i, inner.right - 1 - i, inner.top + i + 1,
                 button_highlight);
-    fill_pixels(dc, inner.left + i, inner.top, inner.left + i + 1, inner.bottom - 1 - i,
+    fill_pixels(g, dc, inner.left + i, inner.top, inner.left + i + 1, inner.bottom - 1 - i,
                 button_highlight);
-    fill_pixels(dc, inner.left + i, inner.bottom - 1 - i, inner.right, inner.bottom - i,
+    fill_pixels(g, dc, inner.left + i, inner.bottom - 1 - i, inner.right, inner.bottom - i,
                 button_shadow);
-    fill_pixels(dc, inner.right - 1 - i, inner.top + i, inner.right - i, inner.bottom,
+    fill_pixels(g, dc, inner.right - 1 - i, inner.top + i, inner.right - i, inner.bottom,
                 button_shadow);
   }
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/gdi/font.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/win.h"
 
@@ -30,21 +31,21 @@ inline constexpr std::uint32_t inactive_caption_text = 0x000000;
 inline constexpr std::uint32_t highlight = 0x000080;      // selected text, menu bar
 inline constexpr std::uint32_t highlight_text = 0xFFFFFF;
 
-void fill(HDC dc, const RECT& rect, std::uint32_t pixel);
+void fill(gdi::Gdi& g, HDC dc, const RECT& rect, std::uint32_t pixel);
 // A one-pixel outline just inside `rect`.
-void outline(HDC dc, const RECT& rect, std::uint32_t pixel);
+void outline(gdi::Gdi& g, HDC dc, const RECT& rect, std::uint32_t pixel);
 // The dotted rectangle that marks the focus: every other pixel of the outline inverted
 // to black, as Windows' DrawFocusRect looks on a light face.
-void focus_rect(HDC dc, const RECT& rect);
+void focus_rect(gdi::Gdi& g, HDC dc, const RECT& rect);
 // One line of text, top-left at (x, y), without background.
-void text_line(HDC dc, gdi::FontFace& face, int x, int y, const gdi::TextLine& line,
+void text_line(gdi::Gdi& g, HDC dc, gdi::FontFace& face, int x, int y, const gdi::TextLine& line,
                std::uint32_t pixel);
 // DrawText's layout into `rect` in `pixel`, without background.
-void text_box(HDC dc, gdi::FontFace& face, std::string_view text, const RECT& rect,
+void text_box(gdi::Gdi& g, HDC dc, gdi::FontFace& face, std::string_view text, const RECT& rect,
               UINT format, std::uint32_t pixel);
 
 // A push button's face: black frame with rounded corners, a thick frame when it is the
 // default, raised bevel, or sunk when pressed.
-void push_button(HDC dc, const RECT& rect, bool is_default, bool pressed);
+void push_button(gdi::Gdi& g, HDC dc, const RECT& rect, bool is_default, bool pressed);
 
 }  // namespace win::user::look

@@ -4,8 +4,9 @@
 // each wait (cursor_changed) and of SetCursorPos at once (warp_cursor).
 #include <algorithm>
 
-#include "platform/user/current.h"
 #include "platform/user/geometry.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

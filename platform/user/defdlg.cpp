@@ -6,9 +6,9 @@
 #include "platform/kernel/ansi.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/controls.h"
-#include "platform/user/current.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_manager.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -22,12 +22,12 @@ bool is_push_button(HWND hwnd) {
 }
 
 // The dialog's controls in template order, then any made later.
-std::vector<HWND> controls_of(HWND dialog) {
+std::vector<HWND> controls_of(DialogManager& manager, HWND dialog) {
   std::vector<HWND> order;
-  if (const DialogData* data = dialog_manager().dialog(dialog))
+  if (const DialogData* data = manager.dialog(dialog))
     for (HWND item : data->items)
       if (IsWindow(item) && GetParent(item) == dialog) order.push_back(item);
-  for (HWND child : current_user().child_windows(dialog))
+  for (HWND child : manager.user().child_windows(dialog))
     if (std::find(order.begin(), order.end(), child) == order.end()) order.push_back(child);
   return order;
 }
@@ -53,8 +53,8 @@ std::int16_t default_id(HWND dialog) {
 }
 
 // The control whose text marks `letter` with "&", searched after the focus and round.
-HWND mnemonic_control(HWND dialog, char letter) {
-  const std::vector<HWND> order = controls_of(dialog);
+HWND mnemonic_control(DialogManager& manager, HWND dialog, char letter) {
+  const std::vector<HWND> order = controls_of(manager, dialog);
   if (order.empty()) return nullptr;
   const auto focus = std::find(order.begin(), order.end(), child_holding(dialog, GetFocus()));
   const std::size_t start = focus == order.end() ? 0 : std::size_t(focus - order.begin()) + 1;
@@ -67,7 +67,7 @@ HWND mnemonic_control(HWND dialog, char letter) {
     if ((dialog_code(control) & DLGC_STATIC) != 0 &&
         ((style & 0x0F) == SS_ICON || (style & SS_NOPREFIX) != 0) && (style & 0x0F) != BS_GROUPBOX)
       continue;
-    const Window* w = current_user().window(control);
+    const Window* w = manager.user().window(control);
     if (w != nullptr && ansi::to_upper(gdi::mnemonic_of(w->text)) == wanted) return control;
   }
   return nullptr;
@@ -75,16 +75,16 @@ HWND mnemonic_control(HWND dialog, char letter) {
 
 // A label's mnemonic moves to the next control that takes the focus; a button's
 // presses it, a check box's also gives it the focus.
-bool take_mnemonic(HWND dialog, char letter) {
-  const HWND control = mnemonic_control(dialog, letter);
+bool take_mnemonic(DialogManager& manager, HWND dialog, char letter) {
+  const HWND control = mnemonic_control(manager, dialog, letter);
   if (!control) return false;
   const UINT code = dialog_code(control);
   if ((code & DLGC_STATIC) != 0) {
-    const std::vector<HWND> order = controls_of(dialog);
+    const std::vector<HWND> order = controls_of(manager, dialog);
     auto at = std::find(order.begin(), order.end(), control);
     for (++at; at != order.end(); ++at)
       if (reachable(*at) && (dialog_code(*at) & DLGC_STATIC) == 0) {
-        focus_control(dialog, *at);
+        focus_control(manager, dialog, *at);
         break;
       }
     return true;
@@ -93,20 +93,20 @@ bool take_mnemonic(HWND dialog, char letter) {
     press(dialog, std::int16_t(GetDlgCtrlID(control)));
     return true;
   }
-  focus_control(dialog, control);
+  focus_control(manager, dialog, control);
   SendMessage(control, WM_KEYDOWN, VK_SPACE, 0);
   SendMessage(control, WM_KEYUP, VK_SPACE, 0);
   return true;
 }
 
-bool dialog_key(HWND dialog, const MSG& message) {
+bool dialog_key(DialogManager& manager, HWND dialog, const MSG& message) {
   const UINT code = dialog_code(message.hwnd);
   if ((code & DLGC_WANTALLKEYS) != 0) return false;
   switch (message.wParam) {
     case VK_TAB: {
       if ((code & DLGC_WANTTAB) != 0) return false;
       const HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0);
-      if (next) focus_control(dialog, next);
+      if (next) focus_control(manager, dialog, next);
       return true;
     }
     case VK_LEFT:
@@ -116,7 +116,7 @@ bool dialog_key(HWND dialog, const MSG& message) {
       if ((code & DLGC_WANTARROWS) != 0) return false;
       const bool previous = message.wParam == VK_LEFT || message.wParam == VK_UP;
       const HWND next = GetNextDlgGroupItem(dialog, GetFocus(), previous);
-      if (next) focus_control(dialog, next);
+      if (next) focus_control(manager, dialog, next);
       return true;
     }
     case VK_RETURN: {
@@ -139,39 +139,40 @@ bool dialog_key(HWND dialog, const MSG& message) {
   }
 }
 
-void save_focus(HWND dialog) {
+void save_focus(DialogManager& manager, HWND dialog) {
   const HWND focus = GetFocus();
-  DialogData* data = dialog_manager().dialog(dialog);
+  DialogData* data = manager.dialog(dialog);
   if (data != nullptr && focus && child_holding(dialog, focus)) data->saved_focus = focus;
 }
 
-void restore_focus(HWND dialog) {
-  DialogData* data = dialog_manager().dialog(dialog);
+void restore_focus(DialogManager& manager, HWND dialog) {
+  DialogData* data = manager.dialog(dialog);
   if (data == nullptr) return;
   HWND target = data->saved_focus;
   if (!IsWindow(target) || !reachable(target)) target = first_tab_stop(dialog);
   // As Windows' dialog manager does, an edit field that gets the focus back has its
   // whole text selected; this is also how the first field of a dialog that was hidden
   // while it initialised gets its selection.
-  if (target) focus_control(dialog, target);
+  if (target) focus_control(manager, dialog, target);
 }
 
-LRESULT default_handling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT default_handling(DialogManager& manager, HWND dialog, UINT message, WPARAM wParam,
+                         LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(dialog, &r);
-      look::fill(HDC(wParam), r, look::window_face);
+      look::fill(manager.user().gdi(), HDC(wParam), r, look::window_face);
       return 1;
     }
     case WM_ACTIVATE:
       // Windows gives the focus back to the control that had it when the dialog lost
       // the activation.
-      if (wParam != WA_INACTIVE) restore_focus(dialog);
-      else save_focus(dialog);
+      if (wParam != WA_INACTIVE) restore_focus(manager, dialog);
+      else save_focus(manager, dialog);
       return 0;
     case WM_SETFOCUS:
-      restore_focus(dialog);
+      restore_focus(manager, dialog);
       return 0;
     case WM_CLOSE: {
       // Close in a dialog is Cancel, unless the Cancel button is disabled.
@@ -187,23 +188,22 @@ LRESULT default_handling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       }
       break;
     case DM_GETDEFID:
-      if (const DialogData* data = dialog_manager().dialog(dialog); data && data->default_id != 0)
+      if (const DialogData* data = manager.dialog(dialog); data && data->default_id != 0)
         return MAKELONG(data->default_id, DC_HASDEFID);
       return 0;
     case DM_SETDEFID:
-      set_default_id(dialog, wParam);
+      set_default_id(manager, dialog, wParam);
       return TRUE;
     case WM_NEXTDLGCTL: {
       const HWND target = lParam != 0 ? HWND(wParam)
                                       : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
-      if (target) focus_control(dialog, target);
+      if (target) focus_control(manager, dialog, target);
       return 0;
     }
     case WM_NCDESTROY: {
-      DialogManager& manager = dialog_manager();
       if (const DialogData* data = manager.dialog(dialog); data && data->font)
         DeleteObject(data->font);
-      manager.dialogs.erase(dialog.value());
+      if (Window* w = manager.user().window(dialog)) w->dialog.reset();
       break;
     }
     default:
@@ -213,19 +213,19 @@ LRESULT default_handling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // The dialog manager's keys and mnemonics; everything else goes to its window.
-void handle_dialog_message(HWND dialog, MSG& message) {
+void handle_dialog_message(DialogManager& manager, HWND dialog, MSG& message) {
   switch (message.message) {
     case WM_KEYDOWN:
-      if (dialog_key(dialog, message)) return;
+      if (dialog_key(manager, dialog, message)) return;
       break;
     case WM_CHAR:
       // A letter is a mnemonic where the focus does not take characters.
       if ((dialog_code(message.hwnd) & DLGC_WANTCHARS) == 0 && message.wParam > ' ' &&
-          take_mnemonic(dialog, char(message.wParam)))
+          take_mnemonic(manager, dialog, char(message.wParam)))
         return;
       break;
     case WM_SYSCHAR:
-      if (take_mnemonic(dialog, char(message.wParam))) return;
+      if (take_mnemonic(manager, dialog, char(message.wParam))) return;
       break;
     default:
       break;
@@ -238,24 +238,24 @@ void handle_dialog_message(HWND dialog, MSG& message) {
 
 HWND first_tab_stop(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
 
-void focus_control(HWND dialog, HWND control) {
+void focus_control(DialogManager& manager, HWND dialog, HWND control) {
   if (!IsWindow(control)) return;
   SetFocus(control);
   if ((dialog_code(control) & DLGC_HASSETSEL) != 0)
     SendMessage(control, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
-  save_focus(dialog);
-  show_default_border(dialog);
+  save_focus(manager, dialog);
+  show_default_border(manager, dialog);
 }
 
-void set_default_id(HWND dialog, WORD id) {
-  DialogData* data = dialog_manager().dialog(dialog);
+void set_default_id(DialogManager& manager, HWND dialog, WORD id) {
+  DialogData* data = manager.dialog(dialog);
   if (data == nullptr) return;
   data->default_id = id;
-  show_default_border(dialog);
+  show_default_border(manager, dialog);
 }
 
-void show_default_border(HWND dialog) {
-  const DialogData* data = dialog_manager().dialog(dialog);
+void show_default_border(DialogManager& manager, HWND dialog) {
+  const DialogData* data = manager.dialog(dialog);
   if (data == nullptr) return;
   // As in Windows 3.1, a push button that has the focus is the default push button;
   // with the focus anywhere else in the dialog, the dialog's default (DM_GETDEFID) is.
@@ -265,7 +265,7 @@ void show_default_border(HWND dialog) {
   HWND chosen;
   if (holder && is_push_button(holder)) chosen = holder;
   else if (data->default_id != 0) chosen = GetDlgItem(dialog, std::int16_t(data->default_id));
-  for (HWND control : controls_of(dialog)) {
+  for (HWND control : controls_of(manager, dialog)) {
     if (!is_push_button(control)) continue;
     const bool is_default = (dialog_code(control) & DLGC_DEFPUSHBUTTON) != 0;
     if (is_default != (control == chosen))
@@ -274,16 +274,13 @@ void show_default_border(HWND dialog) {
   }
 }
 
-LRESULT dialog_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefDlgProc(hwnd, message, wParam, lParam);
-}
-
 }  // namespace win::user
 
 namespace win {
 
-LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  user::DialogData* data = user::dialog_manager().dialog(dialog);
+LRESULT user::dialog_procedure(user::DialogManager& manager, HWND dialog, UINT message,
+                               WPARAM wParam, LPARAM lParam) {
+  user::DialogData* data = manager.dialog(dialog);
   if (data != nullptr && data->procedure != nullptr) {
     const DLGPROC procedure = data->procedure;
     SetWindowLong(dialog, DWL_MSGRESULT, 0);
@@ -295,24 +292,25 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return IsWindow(dialog) ? GetWindowLong(dialog, DWL_MSGRESULT) : 0;
     }
   }
-  return user::default_handling(dialog, message, wParam, lParam);
+  return user::default_handling(manager, dialog, message, wParam, lParam);
 }
 
-BOOL IsDialogMessage(HWND dialog, MSG* message) {
+BOOL user::is_dialog_message(user::DialogManager& manager, HWND dialog, MSG* message) {
   if (message == nullptr || !IsWindow(dialog)) return FALSE;
   if (message->hwnd != dialog && !user::child_holding(dialog, message->hwnd)) return FALSE;
   const HWND focus_before = GetFocus();
-  user::handle_dialog_message(dialog, *message);
+  user::handle_dialog_message(manager, dialog, *message);
   // A click, or the dialog procedure, may have moved the focus to another control; the
   // default border follows it there as it follows Tab.
   const HWND focus = GetFocus();
   if (focus != focus_before && focus && IsWindow(dialog) && user::child_holding(dialog, focus))
-    user::show_default_border(dialog);
+    user::show_default_border(manager, dialog);
   return TRUE;
 }
 
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-  const std::vector<HWND> order = user::controls_of(dialog);
+HWND user::next_tab_item(user::DialogManager& manager, HWND dialog, HWND control,
+                         BOOL previous) {
+  const std::vector<HWND> order = user::controls_of(manager, dialog);
   if (order.empty()) return nullptr;
   const auto at = std::find(order.begin(), order.end(), user::child_holding(dialog, control));
   const std::size_t n = order.size();
@@ -326,8 +324,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   return at == order.end() ? HWND() : *at;
 }
 
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-  const std::vector<HWND> order = user::controls_of(dialog);
+HWND user::next_group_item(user::DialogManager& manager, HWND dialog, HWND control,
+                           BOOL previous) {
+  const std::vector<HWND> order = user::controls_of(manager, dialog);
   const auto at = std::find(order.begin(), order.end(), user::child_holding(dialog, control));
   if (at == order.end()) return nullptr;
   // The group runs from the control with WS_GROUP at or before this one to the next.

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/user/current.h"
 #include "platform/user/geometry.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -38,10 +38,10 @@ LRESULT User::default_window_procedure(HWND hwnd, UINT message, WPARAM wParam,
     case WM_NCHITTEST:
       return hit_test_frame(w->rect, w->style, w->ex_style, param_point(lParam));
     case WM_NCPAINT:
-      paint_nonclient(hwnd, active_ == hwnd);
+      paint_nonclient(*this, hwnd, active_ == hwnd);
       return 0;
     case WM_NCACTIVATE:
-      if (has_caption(w->style)) paint_nonclient(hwnd, wParam != FALSE);
+      if (has_caption(w->style)) paint_nonclient(*this, hwnd, wParam != FALSE);
       return TRUE;
     case WM_ACTIVATE:
       if (wParam != WA_INACTIVE) set_focus(hwnd);
@@ -49,7 +49,7 @@ LRESULT User::default_window_procedure(HWND hwnd, UINT message, WPARAM wParam,
     case WM_SETTEXT: {
       const auto* text = FarPointerTo<const char>(lParam);
       w->text = text != nullptr ? text : "";
-      if (has_caption(w->style)) paint_nonclient(hwnd, active_ == hwnd);
+      if (has_caption(w->style)) paint_nonclient(*this, hwnd, active_ == hwnd);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -156,7 +156,7 @@ LRESULT User::default_window_procedure(HWND hwnd, UINT message, WPARAM wParam,
           if (lParam != ' ') return 0;
           [[fallthrough]];
         case SC_MOUSEMENU:
-          if ((w->style & WS_SYSMENU) != 0) track_system_menu(hwnd);
+          if ((w->style & WS_SYSMENU) != 0) track_system_menu(*dialog_manager_, hwnd);
           return 0;
         case SC_TASKLIST:
         case SC_SCREENSAVE:

@@ -2,12 +2,11 @@
 // EndDialog.
 #include "platform/user/dialog.h"
 
-#include "platform/platform.h"
 #include "platform/user/controls.h"
-#include "platform/user/current.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/geometry.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -22,13 +21,13 @@ RECT window_rect_around(const RECT& client, DWORD style) {
           clamp16(client.bottom + (probe.bottom - inside.bottom))};
 }
 
-HWND make_dialog(HINSTANCE instance, const DialogResource& resource, HWND owner,
-                 DLGPROC procedure) {
-  gdi::Gdi& g = current_user().gdi();
+HWND make_dialog(DialogManager& manager, HINSTANCE instance, const DialogResource& resource,
+                 HWND owner, DLGPROC procedure) {
+  gdi::Gdi& g = manager.user().gdi();
   HFONT font;
   if ((resource.style & DS_SETFONT) != 0 && resource.fontName != nullptr)
     font = g.create_font(resource.fontName, resource.pointSize);
-  const BaseUnits base = base_units_of(face_of(font));
+  const BaseUnits base = base_units_of(face_of(g, font));
   // A dialog's position counts from its owner's client area, or from the screen.
   POINT origin;
   if (owner) ClientToScreen(owner, &origin);
@@ -37,7 +36,7 @@ HWND make_dialog(HINSTANCE instance, const DialogResource& resource, HWND owner,
   const RECT client{clamp16(left), clamp16(top),
                     clamp16(left + horizontal_pixels(resource.cx, base)),
                     clamp16(top + vertical_pixels(resource.cy, base))};
-  const HWND dialog = create_dialog_window(resource.caption, resource.style, client, owner,
+  const HWND dialog = create_dialog_window(manager, resource.caption, resource.style, client, owner,
                                            instance, procedure, font, base);
   if (!dialog) return nullptr;
   for (const DialogItemResource& item : resource.items) {
@@ -45,7 +44,7 @@ HWND make_dialog(HINSTANCE instance, const DialogResource& resource, HWND owner,
                     clamp16(vertical_pixels(item.y, base)),
                     clamp16(horizontal_pixels(item.x + item.cx, base)),
                     clamp16(vertical_pixels(item.y + item.cy, base))};
-    if (!add_control(dialog, item.className, item.text, item.id, item.style, rect)) {
+    if (!add_control(manager, dialog, item.className, item.text, item.id, item.style, rect)) {
       DestroyWindow(dialog);
       return nullptr;
     }
@@ -55,9 +54,9 @@ HWND make_dialog(HINSTANCE instance, const DialogResource& resource, HWND owner,
 
 }  // namespace
 
-HWND create_dialog_window(const char* caption, DWORD style, const RECT& client, HWND owner,
-                          HINSTANCE instance, DLGPROC procedure, HFONT font,
-                          const BaseUnits& base) {
+HWND create_dialog_window(DialogManager& manager, const char* caption, DWORD style,
+                          const RECT& client, HWND owner, HINSTANCE instance,
+                          DLGPROC procedure, HFONT font, const BaseUnits& base) {
   const RECT outer = window_rect_around(client, style);
   // Hidden until WM_INITDIALOG has run; the modal loop shows it.
   const HWND dialog =
@@ -68,7 +67,9 @@ HWND create_dialog_window(const char* caption, DWORD style, const RECT& client, 
     if (font) DeleteObject(font);
     return nullptr;
   }
-  DialogData& data = dialog_manager().dialogs[dialog.value()];
+  Window* w = manager.user().window(dialog);
+  w->dialog = std::make_unique<DialogData>();
+  DialogData& data = *w->dialog;
   data.procedure = procedure;
   data.font = font;
   data.base_x = base.x;
@@ -76,14 +77,14 @@ HWND create_dialog_window(const char* caption, DWORD style, const RECT& client, 
   return dialog;
 }
 
-HWND add_control(HWND dialog, const char* class_name, const char* text, std::int16_t id,
-                 DWORD style, const RECT& rect) {
+HWND add_control(DialogManager& manager, HWND dialog, const char* class_name,
+                 const char* text, std::int16_t id, DWORD style, const RECT& rect) {
   const HWND control = CreateWindowEx(0, class_name, text, style, rect.left, rect.top,
                                       clamp16(rect.right - rect.left),
                                       clamp16(rect.bottom - rect.top), dialog,
                                       HMENU(WORD(id)), HINSTANCE(GetWindowWord(dialog, GWW_HINSTANCE)), 0);
   if (!control) return nullptr;
-  DialogData* data = dialog_manager().dialog(dialog);
+  DialogData* data = manager.dialog(dialog);
   if (data == nullptr) return control;
   data->items.push_back(control);
   if ((style & 0x0F) == BS_DEFPUSHBUTTON && std::string_view(class_name) == "button" &&
@@ -93,21 +94,22 @@ HWND add_control(HWND dialog, const char* class_name, const char* text, std::int
   return control;
 }
 
-void initialise_dialog(HWND dialog, LPARAM init_param) {
+void initialise_dialog(DialogManager& manager, HWND dialog, LPARAM init_param) {
   const HWND first = first_tab_stop(dialog);
   const LRESULT answer = SendMessage(dialog, WM_INITDIALOG, first.value(), init_param);
   if (answer != 0 && IsWindow(dialog)) {
-    if (const HWND target = first_tab_stop(dialog)) focus_control(dialog, target);
+    if (const HWND target = first_tab_stop(dialog)) focus_control(manager, dialog, target);
   }
-  if (DialogData* data = dialog_manager().dialog(dialog)) {
+  if (DialogData* data = manager.dialog(dialog)) {
     const HWND focus = GetFocus();
     if (focus && GetParent(focus) == dialog) data->saved_focus = focus;
     // The procedure may have put the focus on a push button itself.
-    show_default_border(dialog);
+    show_default_border(manager, dialog);
   }
 }
 
-std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code, LPARAM init_param) {
+std::int16_t run_modal(DialogManager& manager, HWND dialog, HWND owner,
+                       std::int16_t filter_code, LPARAM init_param) {
   // The owner takes no input while the dialog is up; a nested dialog leaves alone an
   // owner that was disabled already.
   struct OwnerGuard {
@@ -122,13 +124,13 @@ std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code, LPARAM
     guard.disabled = true;
   }
   // Windows disables the owner before the procedure initialises the dialog.
-  initialise_dialog(dialog, init_param);
+  initialise_dialog(manager, dialog, init_param);
   if (IsWindow(dialog) && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
   if (IsWindow(dialog) && GetActiveWindow() != dialog) SetActiveWindow(dialog);
 
   std::int16_t result = 0;
   for (;;) {
-    DialogData* data = dialog_manager().dialog(dialog);
+    DialogData* data = manager.dialog(dialog);
     if (data == nullptr) break;  // destroyed under the loop
     if (data->ended) {
       result = data->result;
@@ -140,7 +142,7 @@ std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code, LPARAM
       PostQuitMessage(std::int16_t(message.wParam));
       break;
     }
-    if (current_user().call_message_filter(filter_code, message)) continue;
+    if (manager.user().call_message_filter(filter_code, message)) continue;
     if (!IsDialogMessage(dialog, &message)) {
       TranslateMessage(&message);
       DispatchMessage(&message);
@@ -161,26 +163,21 @@ std::int16_t run_modal(HWND dialog, HWND owner, std::int16_t filter_code, LPARAM
 
 namespace win {
 
-std::int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner,
-                       DLGPROC procedure) {
-  return DialogBoxParam(instance, templateName, owner, procedure, 0);
-}
-
-std::int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
-                            DLGPROC procedure, LPARAM initParam) {
-  Platform& platform = Platform::current();
-  if (platform.faults().should_fail(Service::DialogBox)) return -1;
-  const DialogResource* resource = platform.kernel().find_dialog(instance, templateName);
+std::int16_t user::dialog_box(user::DialogManager& manager, HINSTANCE instance,
+                              LPCSTR templateName, HWND owner, DLGPROC procedure,
+                              LPARAM initParam) {
+  user::User& u = manager.user();
+  if (u.faults().should_fail(Service::DialogBox)) return -1;
+  const DialogResource* resource = u.kernel().find_dialog(instance, templateName);
   if (resource == nullptr) return -1;
-  user::User& u = platform.user();
   const HWND top_owner = owner ? u.top_level_of(owner) : HWND();
-  const HWND dialog = user::make_dialog(instance, *resource, top_owner, procedure);
+  const HWND dialog = user::make_dialog(manager, instance, *resource, top_owner, procedure);
   if (!dialog) return -1;
-  return user::run_modal(dialog, top_owner, MSGF_DIALOGBOX, initParam);
+  return user::run_modal(manager, dialog, top_owner, MSGF_DIALOGBOX, initParam);
 }
 
-void EndDialog(HWND dialog, std::int16_t result) {
-  user::DialogData* data = user::dialog_manager().dialog(dialog);
+void user::end_dialog(user::DialogManager& manager, HWND dialog, std::int16_t result) {
+  user::DialogData* data = manager.dialog(dialog);
   if (data == nullptr) return;
   data->ended = true;
   // The modal loop sees the flag as soon as the message that called this returns.

@@ -3,55 +3,36 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/user/current.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
-void WipedText::insert(std::size_t at, std::string_view text) {
-  if (bytes_.size() + text.size() > bytes_.capacity()) {
-    // A growing vector would free its old buffer with the text still in it.
-    std::vector<char> grown;
-    grown.reserve(std::max<std::size_t>(32, 2 * (bytes_.size() + text.size())));
-    grown.assign(bytes_.begin(), bytes_.end());
-    wipe();
-    bytes_.swap(grown);
-  }
-  bytes_.insert(bytes_.begin() + std::ptrdiff_t(at), text.begin(), text.end());
+DialogData* DialogManager::dialog(HWND hwnd) {
+  Window* w = user_.window(hwnd);
+  return w != nullptr ? w->dialog.get() : nullptr;
 }
 
-void WipedText::erase(std::size_t at, std::size_t count) {
-  bytes_.erase(bytes_.begin() + std::ptrdiff_t(at),
-               bytes_.begin() + std::ptrdiff_t(at + count));
-  // The characters that moved down left their old copies behind the end.
-  volatile char* tail = bytes_.data() + bytes_.size();
-  for (std::size_t i = 0; i < count; ++i) tail[i] = 0;
+EditState* DialogManager::edit(HWND hwnd) {
+  Window* w = user_.window(hwnd);
+  return w != nullptr ? w->edit.get() : nullptr;
 }
 
-void WipedText::wipe() {
-  volatile char* data = bytes_.data();
-  for (std::size_t i = 0; i < bytes_.capacity(); ++i) data[i] = 0;
-  bytes_.clear();
+ButtonState* DialogManager::button(HWND hwnd) {
+  Window* w = user_.window(hwnd);
+  return w != nullptr ? w->button.get() : nullptr;
 }
 
-namespace {
-
-template <class Map>
-auto* find_record(Map& map, HWND hwnd) {
-  auto found = map.find(hwnd.value());
-  return found == map.end() ? nullptr : &found->second;
+StaticState* DialogManager::static_control(HWND hwnd) {
+  Window* w = user_.window(hwnd);
+  return w != nullptr ? w->static_control.get() : nullptr;
 }
 
-}  // namespace
+HMENU DialogManager::system_menu_of(HWND hwnd) const {
+  const Window* w = std::as_const(user_).window(hwnd);
+  return w != nullptr ? w->system_menu : HMENU();
+}
 
-DialogData* DialogManager::dialog(HWND hwnd) { return find_record(dialogs, hwnd); }
-EditState* DialogManager::edit(HWND hwnd) { return find_record(edits, hwnd); }
-ButtonState* DialogManager::button(HWND hwnd) { return find_record(buttons, hwnd); }
-StaticState* DialogManager::static_control(HWND hwnd) { return find_record(statics, hwnd); }
-
-DialogManager& dialog_manager() { return current_user().dialog_manager(); }
-
-gdi::FontFace& face_of(HFONT font) {
-  gdi::Gdi& g = current_user().gdi();
+gdi::FontFace& face_of(gdi::Gdi& g, HFONT font) {
   gdi::FontLibrary& library = g.fonts();
   if (const gdi::Font* logical = g.font(font)) return library.face_for(*logical);
   return library.face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));

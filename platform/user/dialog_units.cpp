@@ -1,8 +1,8 @@
-// Dialog base units and MapDialogRect.
-#include "platform/user/current.h"
+// Dialog base units (MapDialogRect, in win_dialog.cpp, applies them).
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/geometry.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -26,17 +26,3 @@ int horizontal_pixels(int units, const BaseUnits& base) { return mul_div(units, 
 int vertical_pixels(int units, const BaseUnits& base) { return mul_div(units, base.y, 8); }
 
 }  // namespace win::user
-
-namespace win {
-
-void MapDialogRect(HWND dialog, RECT* rect) {
-  const user::DialogData* data = user::dialog_manager().dialog(dialog);
-  if (data == nullptr || rect == nullptr) return;
-  const user::BaseUnits base{data->base_x, data->base_y};
-  *rect = {user::clamp16(user::horizontal_pixels(rect->left, base)),
-           user::clamp16(user::vertical_pixels(rect->top, base)),
-           user::clamp16(user::horizontal_pixels(rect->right, base)),
-           user::clamp16(user::vertical_pixels(rect->bottom, base))};
-}
-
-}  // namespace win

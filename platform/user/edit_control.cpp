@@ -9,9 +9,10 @@
 
 #include "platform/user/control_paint.h"
 #include "platform/user/controls.h"
-#include "platform/user/current.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/geometry.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -39,13 +40,13 @@ int text_top(HWND hwnd, gdi::FontFace& face) {
   return std::max(0, (r.bottom - face.metrics().height) / 2);
 }
 
-void paint(HWND hwnd, const EditState& s) {
+void paint(gdi::Gdi& g, HWND hwnd, const EditState& s) {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(hwnd, &ps);
   RECT r;
   GetClientRect(hwnd, &r);
-  look::fill(dc, r, look::window_face);
-  gdi::FontFace& face = face_of(s.font);
+  look::fill(g, dc, r, look::window_face);
+  gdi::FontFace& face = face_of(g, s.font);
   const std::string shown = shown_text(hwnd, s);
   const bool focused = GetFocus() == hwnd;
   const std::uint32_t ink = IsWindowEnabled(hwnd) ? look::text : look::grey_text;
@@ -62,14 +63,14 @@ void paint(HWND hwnd, const EditState& s) {
     run.width = face.text_width(run.text);
     const bool selected = part == 1;
     if (selected && run.width > 0)
-      look::fill(dc, RECT{clamp16(x), clamp16(top), clamp16(x + run.width), clamp16(top + line)},
+      look::fill(g, dc, RECT{clamp16(x), clamp16(top), clamp16(x + run.width), clamp16(top + line)},
                  look::highlight);
-    look::text_line(dc, face, x, top, run, selected ? look::highlight_text : ink);
+    look::text_line(g, dc, face, x, top, run, selected ? look::highlight_text : ink);
     x += run.width;
   }
   if (focused) {
     const int caret_x = text_margin + face.text_width(std::string_view(shown).substr(0, std::size_t(s.caret)));
-    look::fill(dc, RECT{clamp16(caret_x), clamp16(top), clamp16(caret_x + 1), clamp16(top + line)},
+    look::fill(g, dc, RECT{clamp16(caret_x), clamp16(top), clamp16(caret_x + 1), clamp16(top + line)},
                look::text);
   }
   EndPaint(hwnd, &ps);
@@ -77,7 +78,7 @@ void paint(HWND hwnd, const EditState& s) {
 
 // Replaces the selection with `text`; false, with a beep, when the result would pass
 // the limit or (without ES_AUTOHSCROLL) the field's width.
-bool replace_selection(HWND hwnd, EditState& s, std::string_view text) {
+bool replace_selection(gdi::Gdi& g, HWND hwnd, EditState& s, std::string_view text) {
   const int start = selection_start(s), end = selection_end(s);
   const int new_length = int(s.text.size()) - (end - start) + int(text.size());
   if (!text.empty() && new_length > s.limit) {
@@ -88,7 +89,7 @@ bool replace_selection(HWND hwnd, EditState& s, std::string_view text) {
   if (!text.empty() && (GetWindowLong(hwnd, GWL_STYLE) & ES_AUTOHSCROLL) == 0) {
     RECT r;
     GetClientRect(hwnd, &r);
-    gdi::FontFace& face = face_of(s.font);
+    gdi::FontFace& face = face_of(g, s.font);
     const int width = is_password(hwnd) ? new_length * face.advance(password_mask) : [&] {
       std::string after(s.text.view().substr(0, std::size_t(start)));
       after.append(text);
@@ -121,7 +122,7 @@ void move_caret(HWND hwnd, EditState& s, int to) {
   redraw(hwnd);
 }
 
-LRESULT key_down(HWND hwnd, EditState& s, WPARAM key, LPARAM lParam) {
+LRESULT key_down(gdi::Gdi& g, HWND hwnd, EditState& s, WPARAM key, LPARAM lParam) {
   switch (key) {
     case VK_LEFT: move_caret(hwnd, s, s.caret - 1); break;
     case VK_RIGHT: move_caret(hwnd, s, s.caret + 1); break;
@@ -132,7 +133,7 @@ LRESULT key_down(HWND hwnd, EditState& s, WPARAM key, LPARAM lParam) {
         if (s.caret >= int(s.text.size())) break;
         s.anchor = s.caret + 1;
       }
-      replace_selection(hwnd, s, {});
+      replace_selection(g, hwnd, s, {});
       changed(hwnd);
       break;
     default:
@@ -142,20 +143,20 @@ LRESULT key_down(HWND hwnd, EditState& s, WPARAM key, LPARAM lParam) {
   return 0;
 }
 
-LRESULT character(HWND hwnd, EditState& s, WPARAM wParam) {
+LRESULT character(gdi::Gdi& g, HWND hwnd, EditState& s, WPARAM wParam) {
   const char c = char(wParam & 0xFF);
   if (c == '\b') {
     if (s.caret == s.anchor) {
       if (s.caret == 0) return 0;
       s.anchor = s.caret - 1;
     }
-    replace_selection(hwnd, s, {});
+    replace_selection(g, hwnd, s, {});
     changed(hwnd);
     return 0;
   }
   // Control characters (Tab, Enter, Escape, Ctrl+letters) type nothing.
   if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return 0;
-  if (replace_selection(hwnd, s, std::string_view(&c, 1))) changed(hwnd);
+  if (replace_selection(g, hwnd, s, std::string_view(&c, 1))) changed(hwnd);
   return 0;
 }
 
@@ -169,8 +170,8 @@ LRESULT set_text(HWND hwnd, EditState& s, LPCSTR text) {
   return TRUE;
 }
 
-int caret_from_point(HWND hwnd, const EditState& s, int x) {
-  gdi::FontFace& face = face_of(s.font);
+int caret_from_point(gdi::Gdi& g, HWND hwnd, const EditState& s, int x) {
+  gdi::FontFace& face = face_of(g, s.font);
   const std::string shown = shown_text(hwnd, s);
   int pen = text_margin;
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -183,20 +184,23 @@ int caret_from_point(HWND hwnd, const EditState& s, int x) {
 
 }  // namespace
 
-LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogManager& manager = dialog_manager();
+LRESULT edit_procedure(DialogManager& manager, HWND hwnd, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
+  gdi::Gdi& g = manager.user().gdi();
   EditState* s = manager.edit(hwnd);
   switch (message) {
     case WM_NCCREATE: {
       // The text goes into the field's own wiped buffer, never into the window's
       // title, so that a password is held in one place only.
-      EditState& made = manager.edits[hwnd.value()];
+      Window* w = manager.user().window(hwnd);
+      if (w == nullptr) return TRUE;
+      w->edit = std::make_unique<EditState>();
       if (const auto* cs = FarPointerTo<CREATESTRUCT>(lParam); cs != nullptr && cs->lpszName != nullptr)
-        made.text.assign(cs->lpszName);
+        w->edit->text.assign(cs->lpszName);
       return TRUE;
     }
     case WM_NCDESTROY:
-      manager.edits.erase(hwnd.value());
+      if (Window* w = manager.user().window(hwnd)) w->edit.reset();
       break;
     default:
       break;
@@ -225,9 +229,9 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH:
       return LRESULT(s->text.size());
     case WM_CHAR:
-      return character(hwnd, *s, wParam);
+      return character(g, hwnd, *s, wParam);
     case WM_KEYDOWN:
-      return key_down(hwnd, *s, wParam, lParam);
+      return key_down(g, hwnd, *s, wParam, lParam);
     case EM_LIMITTEXT:
       s->limit = wParam != 0 ? int(wParam) : 30000;
       return 0;
@@ -243,7 +247,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case EM_REPLACESEL:
-      if (replace_selection(hwnd, *s, FarPointerTo<const char>(lParam) ? FarPointerTo<const char>(lParam) : ""))
+      if (replace_selection(g, hwnd, *s, FarPointerTo<const char>(lParam) ? FarPointerTo<const char>(lParam) : ""))
         changed(hwnd);
       return 0;
     case EM_GETMODIFY:
@@ -257,7 +261,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if ((s = manager.edit(hwnd)) != nullptr) {
-        s->caret = s->anchor = caret_from_point(hwnd, *s, param_point(lParam).x);
+        s->caret = s->anchor = caret_from_point(g, hwnd, *s, param_point(lParam).x);
         redraw(hwnd);
       }
       return 0;
@@ -275,7 +279,7 @@ LRESULT edit_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills the whole field
     case WM_PAINT: {
-      paint(hwnd, *s);
+      paint(g, hwnd, *s);
       return 0;
     }
     default:

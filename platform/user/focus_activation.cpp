@@ -4,7 +4,7 @@
 // refuse by answering FALSE, in which case nothing changes; otherwise it gets
 // WM_ACTIVATE(WA_INACTIVE), and the new one WM_ACTIVATEAPP when the task was not
 // active, WM_NCACTIVATE(TRUE) and WM_ACTIVATE. The new active window comes to the top.
-#include "platform/user/current.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/user/current.h"
+#include "platform/platform.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

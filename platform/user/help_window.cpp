@@ -7,7 +7,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/control_paint.h"
-#include "platform/user/current.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/geometry.h"
 #include "platform/user/window.h"
@@ -35,20 +34,22 @@ constexpr int preferred_width = 400;  // client pixels, on a screen wide enough
 
 constexpr DWORD text_style = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
 
-HWND item(HWND parent, std::int16_t id) {
-  for (HWND child : current_user().child_windows(parent))
+HWND item(User& user, HWND parent, std::int16_t id) {
+  for (HWND child : user.child_windows(parent))
     if (GetDlgCtrlID(child) == id) return child;
   return nullptr;
 }
 
-std::string text_of(HWND hwnd) {
-  const Window* w = current_user().window(hwnd);
+std::string text_of(User& user, HWND hwnd) {
+  const Window* w = user.window(hwnd);
   return w != nullptr ? w->text : std::string();
 }
 
-int wrapped_height(HWND control, int width) {
-  gdi::FontFace& face = face_of(HFONT(WORD(SendMessage(control, WM_GETFONT, 0, 0))));
-  return gdi::layout_text(face, text_of(control), DT_WORDBREAK | DT_NOPREFIX, width).height();
+int wrapped_height(User& user, HWND control, int width) {
+  gdi::FontFace& face =
+      face_of(user.gdi(), HFONT(WORD(SendMessage(control, WM_GETFONT, 0, 0))));
+  return gdi::layout_text(face, text_of(user, control), DT_WORDBREAK | DT_NOPREFIX, width)
+      .height();
 }
 
 // Where the children stand in a client area `width` pixels wide; the text is moved up
@@ -61,14 +62,14 @@ struct Layout {
   int content_height = 0;  // the client height that shows the whole text
 };
 
-Layout measure(HWND help, int width) {
+Layout measure(User& user, HWND help, int width) {
   Layout l;
   const int text_width = std::max(1, width - 2 * margin);
-  l.title_height = wrapped_height(item(help, title_id), text_width);
+  l.title_height = wrapped_height(user, item(user, help, title_id), text_width);
   l.rule_top = bar_height + 1 + margin + l.title_height + margin;
   l.pane_top = l.rule_top + 1;
-  l.text_height = wrapped_height(item(help, pane_id) ? item(item(help, pane_id), text_id) : HWND(),
-                                 text_width);
+  const HWND pane = item(user, help, pane_id);
+  l.text_height = wrapped_height(user, pane ? item(user, pane, text_id) : HWND(), text_width);
   l.content_height = l.pane_top + margin + l.text_height + margin;
   return l;
 }
@@ -79,65 +80,66 @@ void move(HWND hwnd, int x, int y, int width, int height) {
 }
 
 // How far the text can move up: what does not fit into the pane.
-int scroll_limit(HWND help) {
+int scroll_limit(User& user, HWND help) {
   RECT client;
   GetClientRect(help, &client);
-  const Layout l = measure(help, client.right);
+  const Layout l = measure(user, help, client.right);
   return std::max(0, l.content_height - client.bottom);
 }
 
-void place_children(HWND help, int scroll) {
+void place_children(User& user, HWND help, int scroll) {
   RECT client;
   GetClientRect(help, &client);
   const int width = client.right;
-  const Layout l = measure(help, width);
-  const HWND pane = item(help, pane_id);
-  move(item(help, title_id), margin, bar_height + 1 + margin, width - 2 * margin,
+  const Layout l = measure(user, help, width);
+  const HWND pane = item(user, help, pane_id);
+  move(item(user, help, title_id), margin, bar_height + 1 + margin, width - 2 * margin,
        l.title_height);
-  move(item(help, rule_id), 0, l.rule_top, width, 1);
+  move(item(user, help, rule_id), 0, l.rule_top, width, 1);
   move(pane, 0, l.pane_top, width, client.bottom - l.pane_top);
-  move(item(pane, text_id), margin, margin - scroll, width - 2 * margin, l.text_height);
+  move(item(user, pane, text_id), margin, margin - scroll, width - 2 * margin, l.text_height);
 }
 
-int current_scroll(HWND help) {
+int current_scroll(User& user, HWND help) {
   RECT pane, text;
-  const HWND pane_window = item(help, pane_id);
+  const HWND pane_window = item(user, help, pane_id);
   GetWindowRect(pane_window, &pane);
-  GetWindowRect(item(pane_window, text_id), &text);
+  GetWindowRect(item(user, pane_window, text_id), &text);
   return margin - (text.top - pane.top);
 }
 
-void scroll_to(HWND help, int scroll) {
-  scroll = std::clamp(scroll, 0, scroll_limit(help));
-  if (scroll != current_scroll(help)) place_children(help, scroll);
+void scroll_to(User& user, HWND help, int scroll) {
+  scroll = std::clamp(scroll, 0, scroll_limit(user, help));
+  if (scroll != current_scroll(user, help)) place_children(user, help, scroll);
 }
 
-bool scroll_key(HWND help, WPARAM key) {
-  const HWND text = item(item(help, pane_id), text_id);
-  const int line = face_of(HFONT(WORD(SendMessage(text, WM_GETFONT, 0, 0)))).metrics().height;
+bool scroll_key(User& user, HWND help, WPARAM key) {
+  const HWND text = item(user, item(user, help, pane_id), text_id);
+  const int line =
+      face_of(user.gdi(), HFONT(WORD(SendMessage(text, WM_GETFONT, 0, 0)))).metrics().height;
   RECT pane;
-  GetClientRect(item(help, pane_id), &pane);
+  GetClientRect(item(user, help, pane_id), &pane);
   const int page = std::max(line, pane.bottom - line);
-  const int now = current_scroll(help);
+  const int now = current_scroll(user, help);
   switch (key) {
-    case VK_UP: scroll_to(help, now - line); return true;
-    case VK_DOWN: scroll_to(help, now + line); return true;
-    case VK_PRIOR: scroll_to(help, now - page); return true;
-    case VK_NEXT: scroll_to(help, now + page); return true;
-    case VK_HOME: scroll_to(help, 0); return true;
-    case VK_END: scroll_to(help, scroll_limit(help)); return true;
+    case VK_UP: scroll_to(user, help, now - line); return true;
+    case VK_DOWN: scroll_to(user, help, now + line); return true;
+    case VK_PRIOR: scroll_to(user, help, now - page); return true;
+    case VK_NEXT: scroll_to(user, help, now + page); return true;
+    case VK_HOME: scroll_to(user, help, 0); return true;
+    case VK_END: scroll_to(user, help, scroll_limit(user, help)); return true;
     default: return false;
   }
 }
 
-void make_children(HWND help) {
+void make_children(User& user, HWND help) {
   const HINSTANCE none{};
   const auto add = [&](HWND parent, const char* class_name, const char* text, std::int16_t id,
                        DWORD style) {
     return CreateWindowEx(0, class_name, text, style, 0, 0, 0, 0, parent, HMENU(WORD(id)), none,
                           0);
   };
-  gdi::FontFace& button_face = face_of(nullptr);
+  gdi::FontFace& button_face = face_of(user.gdi(), nullptr);
   const int button_width = std::max(72, button_face.text_width("Schlie\xDF" "en") + 24);
   const HWND button = add(help, "button", close_text, close_id,
                           WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON);
@@ -147,15 +149,15 @@ void make_children(HWND help) {
   const HWND pane = add(help, "static", "", pane_id,
                         WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_WHITERECT);
   const HWND text = add(pane, "static", "", text_id, text_style);
-  const HFONT font = current_user().gdi().create_font(text_font_face, text_font_points);
+  const HFONT font = user.gdi().create_font(text_font_face, text_font_points);
   SendMessage(text, WM_SETFONT, font.value(), 0);
 }
 
 void close(HWND help) { SendMessage(help, WM_CLOSE, 0, 0); }
 
-HWND open_help_window() {
-  for (HWND top : current_user().top_level_windows()) {
-    const Window* w = current_user().window(top);
+HWND open_help_window(User& user) {
+  for (HWND top : user.top_level_windows()) {
+    const Window* w = user.window(top);
     if (w != nullptr && !w->destroying && w->window_class != nullptr &&
         w->window_class->name == help_window_class_name)
       return top;
@@ -165,14 +167,16 @@ HWND open_help_window() {
 
 }  // namespace
 
-LRESULT help_window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT help_window_procedure(DialogManager& manager, HWND hwnd, UINT message, WPARAM wParam,
+                              LPARAM lParam) {
+  User& user = manager.user();
   switch (message) {
     case WM_CREATE:
-      make_children(hwnd);
+      make_children(user, hwnd);
       return 0;
     case WM_DESTROY: {
       // The text font goes with the window; its control is destroyed next, unpainted.
-      const HWND text = item(item(hwnd, pane_id), text_id);
+      const HWND text = item(user, item(user, hwnd, pane_id), text_id);
       if (const HFONT font = HFONT(WORD(SendMessage(text, WM_GETFONT, 0, 0)))) {
         SendMessage(text, WM_SETFONT, 0, 0);
         DeleteObject(font);
@@ -183,9 +187,9 @@ LRESULT help_window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       RECT client;
       GetClientRect(hwnd, &client);
       const HDC dc = HDC(wParam);
-      look::fill(dc, client, look::window_face);
-      look::fill(dc, RECT{0, 0, client.right, bar_height}, look::button_face);
-      look::fill(dc, RECT{0, bar_height, client.right, bar_height + 1}, look::frame);
+      look::fill(user.gdi(), dc, client, look::window_face);
+      look::fill(user.gdi(), dc, RECT{0, 0, client.right, bar_height}, look::button_face);
+      look::fill(user.gdi(), dc, RECT{0, bar_height, client.right, bar_height + 1}, look::frame);
       return 1;
     }
     case WM_COMMAND:
@@ -197,7 +201,7 @@ LRESULT help_window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         close(hwnd);
         return 0;
       }
-      if (scroll_key(hwnd, wParam)) return 0;
+      if (scroll_key(user, hwnd, wParam)) return 0;
       break;
     case WM_SYSCHAR:
       // Alt+S, the button's mnemonic.
@@ -212,16 +216,16 @@ LRESULT help_window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-bool show_help_topic(std::string_view caption, const HelpTopic& topic) {
-  HWND help = open_help_window();
+bool show_help_topic(User& user, std::string_view caption, const HelpTopic& topic) {
+  HWND help = open_help_window(user);
   if (!help) {
     help = CreateWindowEx(0, help_window_class_name, "", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
                           0, 0, preferred_width, 200, nullptr, nullptr, HINSTANCE(), 0);
     if (!help) return false;
   }
   SetWindowText(help, std::string(caption).c_str());
-  SetWindowText(item(help, title_id), topic.title.c_str());
-  SetWindowText(item(item(help, pane_id), text_id), topic.text.c_str());
+  SetWindowText(item(user, help, title_id), topic.title.c_str());
+  SetWindowText(item(user, item(user, help, pane_id), text_id), topic.text.c_str());
 
   // The frame around the client area, as this window's style makes it.
   RECT outer, client;
@@ -232,22 +236,22 @@ bool show_help_topic(std::string_view caption, const HelpTopic& topic) {
   const int screen_width = GetSystemMetrics(SM_CXSCREEN);
   const int screen_height = GetSystemMetrics(SM_CYSCREEN);
   const int width = std::min(preferred_width, std::max(1, screen_width - 2 * screen_gap - frame_x));
-  const int wanted = measure(help, width).content_height;
+  const int wanted = measure(user, help, width).content_height;
   const int height = std::min(wanted, std::max(1, screen_height - 2 * screen_gap - frame_y));
   // At the right of the screen, as Windows 3.1 opens its help.
   const int outer_width = width + frame_x;
   const int outer_height = height + frame_y;
   move(help, std::max(0, screen_width - outer_width - screen_gap),
        std::max(0, std::min(screen_gap, screen_height - outer_height)), outer_width, outer_height);
-  place_children(help, 0);
+  place_children(user, help, 0);
   InvalidateRect(help, nullptr, TRUE);
   ShowWindow(help, SW_SHOWNORMAL);
   SetActiveWindow(help);
   return IsWindow(help) != 0;
 }
 
-void close_help_window() {
-  if (const HWND help = open_help_window()) close(help);
+void close_help_window(User& user) {
+  if (const HWND help = open_help_window(user)) close(help);
 }
 
 }  // namespace win::user

@@ -19,13 +19,18 @@ namespace win::user {
 
 inline constexpr const char* help_window_class_name = "HelpWindow";
 
-// Registered with the system classes (user/system_classes.cpp).
-LRESULT help_window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+class DialogManager;
+class User;
+
+// The class's procedure, with the dialog manager of the User that runs it; registered
+// with the system classes (user/system_classes.cpp) through its bridge (controls.h).
+LRESULT help_window_procedure(DialogManager& manager, HWND hwnd, UINT message, WPARAM wParam,
+                              LPARAM lParam);
 
 // Shows `topic` under `caption`, in the open help window or a new one, sized to its
 // text (at most the screen), and activates it. False when the window cannot be made.
-bool show_help_topic(std::string_view caption, const HelpTopic& topic);
+bool show_help_topic(User& user, std::string_view caption, const HelpTopic& topic);
 // Closes the help window when one is open.
-void close_help_window();
+void close_help_window(User& user);
 
 }  // namespace win::user

@@ -5,7 +5,9 @@
 // displaced, which the procedure keeps and hands to DefHookProc to pass a call on.
 #include <algorithm>
 
-#include "platform/user/current.h"
+#include "platform/user/scoped_far_pointer.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

@@ -7,9 +7,10 @@
 #include <cstdlib>
 
 #include "platform/gdi/gdi.h"
-#include "platform/platform.h"
-#include "platform/user/current.h"
+#include "platform/user/dialog.h"
 #include "platform/user/dialog_manager.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -131,8 +132,7 @@ HICON remember(DialogManager& manager, std::uintptr_t source, IconPicture pictur
 
 namespace win {
 
-HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-  user::DialogManager& manager = user::dialog_manager();
+HICON user::load_icon(user::DialogManager& manager, HINSTANCE instance, LPCSTR name) {
   if (!instance) {
     if (!IS_INTRESOURCE(name)) return nullptr;
     const auto id = reinterpret_cast<std::uintptr_t>(name);
@@ -149,7 +149,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     }
     return user::remember(manager, id, std::move(picture));
   }
-  const IconResource* resource = Platform::current().kernel().find_icon(instance, name);
+  const IconResource* resource = manager.user().kernel().find_icon(instance, name);
   if (resource == nullptr) return nullptr;
   const auto source = reinterpret_cast<std::uintptr_t>(resource);
   if (auto found = manager.icon_by_source.find(source); found != manager.icon_by_source.end())
@@ -157,10 +157,10 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   return user::remember(manager, source, user::from_resource(*resource));
 }
 
-BOOL DrawIcon(HDC dc, std::int16_t x, std::int16_t y, HICON icon) {
-  user::DialogManager& manager = user::dialog_manager();
+BOOL user::draw_icon(user::DialogManager& manager, HDC dc, std::int16_t x, std::int16_t y,
+                     HICON icon) {
   if (!icon || icon.value() > manager.icons.size()) return FALSE;
-  gdi::Gdi& g = user::current_user().gdi();
+  gdi::Gdi& g = manager.user().gdi();
   const gdi::DeviceContext* record = g.device_context(dc);
   if (record == nullptr) return FALSE;
   const user::IconPicture& picture = manager.icons[icon.value() - 1u];

@@ -8,9 +8,9 @@
 // activation of a clicked top-level window.
 #include <cstdlib>
 
-#include "platform/user/current.h"
 #include "platform/user/geometry.h"
 #include "platform/user/metrics.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

@@ -8,10 +8,11 @@
 #include "platform/kernel/ansi.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/controls.h"
-#include "platform/user/current.h"
+#include "platform/user/dialog.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/geometry.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -23,8 +24,8 @@ constexpr int item_padding = 4;   // pixels above and below a line of text
 
 // The items of a German Windows 3.1 system menu. A dialog's keeps only Move, Close and
 // Switch To.
-Menu default_menu(HWND hwnd) {
-  const bool dialog = dialog_manager().dialog(hwnd) != nullptr;
+Menu default_menu(DialogManager& manager, HWND hwnd) {
+  const bool dialog = manager.dialog(hwnd) != nullptr;
   Menu menu;
   if (!dialog) menu.items.push_back({SC_RESTORE, "&Wiederherstellen", MF_GRAYED});
   menu.items.push_back({SC_MOVE, "&Verschieben", MF_ENABLED});
@@ -40,8 +41,8 @@ Menu default_menu(HWND hwnd) {
   return menu;
 }
 
-Menu* menu_of(HMENU handle) {
-  auto& menus = dialog_manager().menus;
+Menu* menu_of(DialogManager& manager, HMENU handle) {
+  auto& menus = manager.menus;
   if (!handle || handle.value() > menus.size()) return nullptr;
   auto& slot = menus[handle.value() - 1u];
   return slot ? &*slot : nullptr;
@@ -70,38 +71,39 @@ void step_selection(TrackedMenu& tracked, int direction) {
   InvalidateRect(tracked.popup, nullptr, FALSE);
 }
 
-void paint_menu(HWND hwnd) {
+void paint_menu(DialogManager& manager, HWND hwnd) {
+  gdi::Gdi& g = manager.user().gdi();
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(hwnd, &ps);
   RECT r;
   GetClientRect(hwnd, &r);
-  look::fill(dc, r, look::window_face);
-  const std::optional<TrackedMenu>& tracked = dialog_manager().tracked_menu;
+  look::fill(g, dc, r, look::window_face);
+  const std::optional<TrackedMenu>& tracked = manager.tracked_menu;
   if (tracked && tracked->popup == hwnd) {
-    gdi::FontFace& face = face_of(nullptr);
+    gdi::FontFace& face = face_of(g, nullptr);
     int top = 1;
     for (std::size_t i = 0; i < tracked->menu.items.size(); ++i) {
       const MenuItem& item = tracked->menu.items[i];
       if (item.command == 0) {
         const int middle = top + tracked->separator_height / 2;
-        look::fill(dc, RECT{0, clamp16(middle), r.right, clamp16(middle + 1)}, look::frame);
+        look::fill(g, dc, RECT{0, clamp16(middle), r.right, clamp16(middle + 1)}, look::frame);
         top += tracked->separator_height;
         continue;
       }
       const RECT row{1, clamp16(top), clamp16(r.right - 1), clamp16(top + tracked->item_height)};
       const bool selected = int(i) == tracked->selected;
-      if (selected) look::fill(dc, row, look::highlight);
+      if (selected) look::fill(g, dc, row, look::highlight);
       const std::uint32_t ink = item.state != MF_ENABLED ? look::grey_text
                                 : selected               ? look::highlight_text
                                                          : look::text;
       const std::size_t tab = item.text.find('\t');
       const std::string label = item.text.substr(0, tab);
-      look::text_box(dc, face, label, RECT{text_left, row.top, row.right, row.bottom},
+      look::text_box(g, dc, face, label, RECT{text_left, row.top, row.right, row.bottom},
                      DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink);
       if (tab != std::string::npos) {
         const std::string accelerator = item.text.substr(tab + 1);
         const int width = face.text_width(accelerator);
-        look::text_box(dc, face, accelerator,
+        look::text_box(g, dc, face, accelerator,
                        RECT{clamp16(row.right - accelerator_gap / 2 - width), row.top, row.right, row.bottom},
                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, ink);
       }
@@ -112,17 +114,17 @@ void paint_menu(HWND hwnd) {
 }
 
 // Runs the popup until an item is chosen (its command) or the menu is closed (0).
-WPARAM run_menu_loop() {
+WPARAM run_menu_loop(DialogManager& manager) {
   for (;;) {
-    std::optional<TrackedMenu>& tracked = dialog_manager().tracked_menu;
+    std::optional<TrackedMenu>& tracked = manager.tracked_menu;
     if (!tracked || !IsWindow(tracked->popup)) return 0;
     MSG m;
     if (!GetMessage(&m, nullptr, 0, 0)) {
       PostQuitMessage(std::int16_t(m.wParam));
       return 0;
     }
-    if (current_user().call_message_filter(MSGF_MENU, m)) continue;
-    std::optional<TrackedMenu>& open = dialog_manager().tracked_menu;
+    if (manager.user().call_message_filter(MSGF_MENU, m)) continue;
+    std::optional<TrackedMenu>& open = manager.tracked_menu;
     if (!open) return 0;
     const auto chosen = [&](int index) -> WPARAM {
       if (index < 0) return 0;
@@ -180,26 +182,26 @@ WPARAM run_menu_loop() {
 
 }  // namespace
 
-LRESULT menu_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT menu_procedure(DialogManager& manager, HWND hwnd, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
   if (message == WM_PAINT) {
-    paint_menu(hwnd);
+    paint_menu(manager, hwnd);
     return 0;
   }
   if (message == WM_ERASEBKGND) return 1;
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void track_system_menu(HWND hwnd) {
-  DialogManager& manager = dialog_manager();
+void track_system_menu(DialogManager& manager, HWND hwnd) {
+  gdi::Gdi& g = manager.user().gdi();
   if (manager.tracked_menu) return;  // one menu at a time
-  const Window* w = current_user().window(hwnd);
+  const Window* w = manager.user().window(hwnd);
   if (w == nullptr) return;
   const RECT box = system_menu_box_of(w->rect, w->style, w->ex_style);
   TrackedMenu tracked;
-  const auto copy = manager.system_menus.find(hwnd.value());
-  const Menu* own = copy != manager.system_menus.end() ? menu_of(copy->second) : nullptr;
-  tracked.menu = own != nullptr ? *own : default_menu(hwnd);
-  gdi::FontFace& face = face_of(nullptr);
+  const Menu* own = w->system_menu ? menu_of(manager, w->system_menu) : nullptr;
+  tracked.menu = own != nullptr ? *own : default_menu(manager, hwnd);
+  gdi::FontFace& face = face_of(g, nullptr);
   tracked.item_height = face.metrics().height + item_padding;
   tracked.separator_height = item_padding * 2;
   int width = 0, height = 2;
@@ -220,16 +222,17 @@ void track_system_menu(HWND hwnd) {
   manager.tracked_menu = std::move(tracked);
   ShowWindow(popup, SW_SHOWNA);
   struct Closer {
+    DialogManager& manager;
     HWND popup;
     ~Closer() {
-      dialog_manager().tracked_menu.reset();
+      manager.tracked_menu.reset();
       if (IsWindow(popup)) DestroyWindow(popup);
     }
   };
   WPARAM command = 0;
   {
-    const Closer closer{popup};
-    command = run_menu_loop();
+    const Closer closer{manager, popup};
+    command = run_menu_loop(manager);
   }
   if (command != 0 && IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, command, 0);
 }
@@ -238,18 +241,17 @@ void track_system_menu(HWND hwnd) {
 
 namespace win {
 
-HMENU GetSystemMenu(HWND window, BOOL revert) {
-  user::DialogManager& manager = user::dialog_manager();
-  const auto copy = manager.system_menus.find(window.value());
+HMENU user::system_menu(user::DialogManager& manager, HWND window, BOOL revert) {
+  user::Window* w = manager.user().window(window);
   if (revert != 0) {
-    if (copy != manager.system_menus.end()) {
-      manager.menus[copy->second.value() - 1u].reset();
-      manager.system_menus.erase(copy);
+    if (w != nullptr && w->system_menu) {
+      manager.menus[w->system_menu.value() - 1u].reset();
+      w->system_menu = {};
     }
     return nullptr;
   }
-  if (copy != manager.system_menus.end()) return copy->second;
-  if (!IsWindow(window)) return nullptr;
+  if (w == nullptr) return nullptr;
+  if (w->system_menu) return w->system_menu;
   // The slot of a reverted copy is used again: a program that opens and closes dialogs
   // all night must not run through the 16-bit handles, whose wrap would hand out the
   // null menu and then menus that are gone.
@@ -260,14 +262,14 @@ HMENU GetSystemMenu(HWND window, BOOL revert) {
     if (menus.size() >= 0xFFFF) return nullptr;  // out of menu handles, as in Windows
     slot = menus.emplace(menus.end());
   }
-  *slot = user::default_menu(window);
+  *slot = user::default_menu(manager, window);
   const HMENU menu(WORD(slot - menus.begin() + 1));
-  manager.system_menus.emplace(window.value(), menu);
+  w->system_menu = menu;
   return menu;
 }
 
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
-  user::Menu* m = user::menu_of(menu);
+BOOL user::enable_menu_item(user::DialogManager& manager, HMENU menu, UINT item, UINT flags) {
+  user::Menu* m = user::menu_of(manager, menu);
   if (m == nullptr) return -1;
   user::MenuItem* target = nullptr;
   if ((flags & MF_BYPOSITION) != 0) {

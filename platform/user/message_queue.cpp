@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/kernel/ansi.h"
-#include "platform/user/current.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

@@ -7,12 +7,13 @@
 #include "platform/gdi/text.h"
 #include "platform/platform.h"
 #include "platform/user/controls.h"
-#include "platform/user/current.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/geometry.h"
 #include "platform/user/metrics.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -53,17 +54,19 @@ BOOL message_box_procedure(HWND box, UINT message, WPARAM wParam, LPARAM) {
 
 namespace win {
 
-std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  Platform& platform = Platform::current();
-  if (platform.faults().should_fail(Service::MessageBox)) return 0;
+std::int16_t user::message_box(user::DialogManager& manager, HWND owner, LPCSTR text,
+                               LPCSTR caption, UINT type) {
+  user::User& u = manager.user();
+  gdi::Gdi& g = u.gdi();
+  if (u.faults().should_fail(Service::MessageBox)) return 0;
   if ((type & 0x000F) != MB_OK) user::unsupported("a message box with buttons other than OK");
   const std::string body = text != nullptr ? text : "";
   const char* title = caption != nullptr ? caption : user::default_caption;
-  user::dialog_manager().record_message_box({body, title, type});
+  manager.record_message_box({body, title, type});
 
   const LPCSTR icon = user::icon_name(type);
-  gdi::FontFace& face = user::face_of(nullptr);
-  const ScreenSize screen = platform.gdi().screen_size();
+  gdi::FontFace& face = user::face_of(g, nullptr);
+  const ScreenSize screen = g.screen_size();
   const int icon_room = icon != nullptr ? 32 + user::margin : 0;
   // Windows wraps a message box's text at five eighths of the screen's width.
   const int wrap = screen.width * 5 / 8 - icon_room - 2 * user::margin;
@@ -76,7 +79,6 @@ std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   // As Windows sizes a message box, it is at least as wide as its caption needs: the
   // caption text beside the system-menu box, with half a box's width of room on either
   // side. It is never wider than the screen, which then cuts a caption too long.
-  gdi::Gdi& g = platform.gdi();
   gdi::FontFace& caption_face = g.fonts().face_for(*g.font(HFONT(g.stock_object(SYSTEM_FONT))));
   const int caption_width = caption_face.text_width(title) + 2 * user::metrics::size_box;
   const int widest = screen.width - 2 * user::frame_width(style, 0);
@@ -88,9 +90,9 @@ std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const int left = (screen.width - width) / 2, top = (screen.height - height) / 2;
   const RECT client{user::clamp16(left), user::clamp16(top), user::clamp16(left + width),
                     user::clamp16(top + height)};
-  const HWND top_owner = owner ? platform.user().top_level_of(owner) : HWND();
+  const HWND top_owner = owner ? u.top_level_of(owner) : HWND();
   const user::BaseUnits base = user::base_units_of(face);
-  const HWND box = user::create_dialog_window(title, style, client, top_owner, nullptr,
+  const HWND box = user::create_dialog_window(manager, title, style, client, top_owner, nullptr,
                                               user::message_box_procedure, nullptr, base);
   if (!box) return 0;
   // The window grows by its frame; keep it centred.
@@ -101,24 +103,24 @@ std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
              user::clamp16((screen.height - outer_h) / 2), user::clamp16(outer_w),
              user::clamp16(outer_h), FALSE);
   if (icon != nullptr) {
-    const HWND picture = user::add_control(box, "static", "", user::icon_id,
+    const HWND picture = user::add_control(manager, box, "static", "", user::icon_id,
                                            WS_CHILD | WS_VISIBLE | SS_ICON,
                                            RECT{user::margin, user::margin, user::margin + 32,
                                                 user::margin + 32});
     SendMessage(picture, STM_SETICON, LoadIcon(nullptr, icon).value(), 0);
   }
-  user::add_control(box, "static", body.c_str(), user::text_id,
+  user::add_control(manager, box, "static", body.c_str(), user::text_id,
                     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
                     RECT{user::clamp16(text_left), user::clamp16(text_top),
                          user::clamp16(text_left + layout.width + 1),
                          user::clamp16(text_top + layout.height())});
   const int button_left = (width - user::button_width) / 2;
-  user::add_control(box, "button", "OK", IDOK,
+  user::add_control(manager, box, "button", "OK", IDOK,
                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
                     RECT{user::clamp16(button_left), user::clamp16(button_top),
                          user::clamp16(button_left + user::button_width),
                          user::clamp16(button_top + user::button_height)});
-  return user::run_modal(box, top_owner, MSGF_MESSAGEBOX, 0);
+  return user::run_modal(manager, box, top_owner, MSGF_MESSAGEBOX, 0);
 }
 
 }  // namespace win

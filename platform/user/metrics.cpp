@@ -1,7 +1,8 @@
 // GetSystemMetrics: the screen size of the backend, Pen Windows from the kernel, and
 // the Windows 3.1 VGA sizes.
-#include "platform/user/current.h"
 #include "platform/user/geometry.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 #include "platform/user/metrics.h"
 
 namespace win::user {

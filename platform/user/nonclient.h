@@ -19,6 +19,9 @@
 
 namespace win::user {
 
+class DialogManager;
+class User;
+
 // Width of the frame on every side of the window, pixels.
 int frame_width(DWORD style, DWORD ex_style);
 bool has_caption(DWORD style);
@@ -35,10 +38,10 @@ std::int16_t hit_test_frame(const RECT& window_rect, DWORD style, DWORD ex_style
 
 // Paints the frame, caption bar and system-menu box of `window` (WM_NCPAINT), drawn
 // active or inactive.
-void paint_nonclient(HWND window, bool active);
+void paint_nonclient(User& user, HWND window, bool active);
 
 // Opens the system menu of `window` and runs it until it closes; a chosen item arrives
 // as WM_SYSCOMMAND. (user/menu.cpp)
-void track_system_menu(HWND window);
+void track_system_menu(DialogManager& manager, HWND window);
 
 }  // namespace win::user

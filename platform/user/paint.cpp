@@ -1,6 +1,6 @@
 // Painting: update regions, WM_PAINT, BeginPaint/EndPaint and the DCs of windows.
-#include "platform/user/current.h"
 #include "platform/user/geometry.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

@@ -2,14 +2,16 @@
 // (SS_ICON, STM_SETICON) and black, grey and white frames and rectangles.
 #include "platform/user/control_paint.h"
 #include "platform/user/controls.h"
-#include "platform/user/current.h"
 #include "platform/user/dialog_manager.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
 namespace {
 
-void paint(HWND hwnd, StaticState& state) {
+void paint(DialogManager& manager, HWND hwnd, StaticState& state) {
+  gdi::Gdi& g = manager.user().gdi();
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(hwnd, &ps);
   RECT r;
@@ -20,24 +22,24 @@ void paint(HWND hwnd, StaticState& state) {
     case SS_LEFT:
     case SS_CENTER:
     case SS_RIGHT: {
-      look::fill(dc, r, look::window_face);
-      const Window* w = current_user().window(hwnd);
+      look::fill(g, dc, r, look::window_face);
+      const Window* w = manager.user().window(hwnd);
       UINT format = DT_WORDBREAK | (kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT);
       if ((style & SS_NOPREFIX) != 0) format |= DT_NOPREFIX;
       if (w != nullptr)
-        look::text_box(dc, face_of(state.font), w->text, r, format,
+        look::text_box(g, dc, face_of(g, state.font), w->text, r, format,
                        IsWindowEnabled(hwnd) ? look::text : look::grey_text);
       break;
     }
     case SS_ICON:
       if (state.icon) DrawIcon(dc, 0, 0, state.icon);
       break;
-    case SS_BLACKRECT: look::fill(dc, r, look::frame); break;
-    case SS_GRAYRECT: look::fill(dc, r, look::button_shadow); break;
-    case SS_WHITERECT: look::fill(dc, r, look::button_highlight); break;
-    case SS_BLACKFRAME: look::outline(dc, r, look::frame); break;
-    case SS_GRAYFRAME: look::outline(dc, r, look::button_shadow); break;
-    case SS_WHITEFRAME: look::outline(dc, r, look::button_highlight); break;
+    case SS_BLACKRECT: look::fill(g, dc, r, look::frame); break;
+    case SS_GRAYRECT: look::fill(g, dc, r, look::button_shadow); break;
+    case SS_WHITERECT: look::fill(g, dc, r, look::button_highlight); break;
+    case SS_BLACKFRAME: look::outline(g, dc, r, look::frame); break;
+    case SS_GRAYFRAME: look::outline(g, dc, r, look::button_shadow); break;
+    case SS_WHITEFRAME: look::outline(g, dc, r, look::button_highlight); break;
     default: unsupported("a static control of an unknown kind");
   }
   EndPaint(hwnd, &ps);
@@ -45,14 +47,14 @@ void paint(HWND hwnd, StaticState& state) {
 
 }  // namespace
 
-LRESULT static_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogManager& manager = dialog_manager();
+LRESULT static_procedure(DialogManager& manager, HWND hwnd, UINT message, WPARAM wParam,
+                         LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE:
-      manager.statics[hwnd.value()] = StaticState{};
+      if (Window* w = manager.user().window(hwnd)) w->static_control = std::make_unique<StaticState>();
       break;
     case WM_NCDESTROY:
-      manager.statics.erase(hwnd.value());
+      if (Window* w = manager.user().window(hwnd)) w->static_control.reset();
       break;
     case WM_SETFONT:
       if (StaticState* s = manager.static_control(hwnd)) s->font = HFONT(wParam);
@@ -86,14 +88,14 @@ LRESULT static_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       if (kind <= SS_RIGHT) {
         RECT r;
         GetClientRect(hwnd, &r);
-        look::fill(HDC(wParam), r, look::window_face);
+        look::fill(manager.user().gdi(), HDC(wParam), r, look::window_face);
       }
       return 1;
     }
     case WM_PAINT:
       if (StaticState* s = manager.static_control(hwnd)) {
         StaticState copy = *s;
-        paint(hwnd, copy);
+        paint(manager, hwnd, copy);
         return 0;
       }
       break;

@@ -2,9 +2,10 @@
 // help window.
 #include "platform/gdi/font.h"
 #include "platform/user/controls.h"
-#include "platform/user/current.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/help_window.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 
@@ -24,13 +25,14 @@ void User::install_system_classes() {
     LPCSTR cursor;
     std::int16_t window_extra;
   };
+  const SystemProcedures procedures = system_procedures();
   const SystemClass classes[] = {
-      {"static", static_procedure, IDC_ARROW, 0},
-      {"button", button_procedure, IDC_ARROW, 0},
-      {"edit", edit_procedure, IDC_IBEAM, 0},
-      {dialog_class_name, dialog_procedure, IDC_ARROW, dialog_window_extra},
-      {menu_class_name, menu_procedure, IDC_ARROW, 0},
-      {help_window_class_name, help_window_procedure, IDC_ARROW, 0},
+      {"static", procedures.static_control, IDC_ARROW, 0},
+      {"button", procedures.button, IDC_ARROW, 0},
+      {"edit", procedures.edit, IDC_IBEAM, 0},
+      {dialog_class_name, procedures.dialog, IDC_ARROW, dialog_window_extra},
+      {menu_class_name, procedures.menu, IDC_ARROW, 0},
+      {help_window_class_name, procedures.help, IDC_ARROW, 0},
   };
   for (const SystemClass& entry : classes) {
     WNDCLASS wc;

@@ -5,7 +5,7 @@
 // the first multiple after now, so a late task skips ticks instead of piling them up.
 #include <algorithm>
 
-#include "platform/user/current.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

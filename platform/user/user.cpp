@@ -1,11 +1,11 @@
 #include "platform/user/user.h"
 
 #include "platform/user/dialog_manager.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 #include <stdexcept>
 #include <string>
-
-#include "platform/user/current.h"
 
 namespace win::user {
 

@@ -1,12 +1,12 @@
 // USER state: window classes, windows and their z-order, the message queue, timers,
 // input, cursor, focus and activation, hooks.
 //
-// Contract: owned by win::Platform; reached by the win.h functions through
-// Platform::current().user() (see current_user() in user/current.h). Draws only
-// through gdi. The methods are grouped by the file that defines them; the win.h
-// functions of a concept sit at the end of that concept's file. The dialog manager's
-// files build on the internal API in the "For the dialog manager" section; tests and
-// the host use the "Inspection" section. Nothing here reads the wall clock: time is
+// Contract: owned by win::Platform. The win.h functions reach it only in their bridges
+// (win_window.cpp, win_message.cpp, win_dialog.cpp, through user/current.h); everything
+// else gets it from its owner, or from the window it serves. Draws only through gdi.
+// The methods are grouped by the file that defines them. The dialog manager's
+// files build on the internal API in the "For the dialog manager" section; tests use
+// the "Inspection" section. Nothing here reads the wall clock: time is
 // backend.now_ms(). Nothing blocks except GetMessage, which blocks in backend.wait_input.
 #pragma once
 
@@ -64,9 +64,9 @@ class User {
   // Registers the system's window classes (static, edit, button, the dialog class).
   // Called once by Platform after every layer exists. (user/system_classes.cpp)
   void install_system_classes();
-  // The dialogs, controls and menus of this platform (dialog_manager.h); made by
-  // install_system_classes.
-  DialogManager& dialog_manager() { return *dialog_manager_; }
+  // The dialog manager: dialogs, controls and menus of this platform (dialog_manager.h);
+  // made by install_system_classes.
+  DialogManager& dialogs() { return *dialog_manager_; }
 
   // --- For Platform::set_tick_observer and tests
   // Called after every DispatchMessage returns, with the message dispatched.
@@ -118,6 +118,8 @@ class User {
   // Enabled itself and all its ancestors: what may get input.
   bool accepts_input(HWND hwnd) const;
   gdi::Gdi& gdi() { return gdi_; }
+  kernel::Kernel& kernel() { return kernel_; }
+  Faults& faults() { return faults_; }
   Backend& backend() { return backend_; }
 
   // --- window_class.cpp

@@ -1,7 +1,7 @@
 // Visible regions: what of a window's area shows on the screen, and the repainting of
 // what a window uncovers.
-#include "platform/user/current.h"
 #include "platform/user/geometry.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

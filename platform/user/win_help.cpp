@@ -29,7 +29,7 @@ BOOL show_context(LPCSTR file_name, DWORD context) {
   const auto topic = file.topics.find(context);
   if (topic == file.topics.end()) return FALSE;
   const std::string caption = file.title.empty() ? default_help_caption : file.title;
-  return user::show_help_topic(caption, topic->second) ? TRUE : FALSE;
+  return user::show_help_topic(user::current_user(), caption, topic->second) ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD data) {
     case HELP_CONTEXT:
       return show_context(helpFile, data);
     case HELP_QUIT:
-      user::close_help_window();
+      user::close_help_window(user::current_user());
       return TRUE;
     default:
       user::unsupported("WinHelp with a command other than HELP_CONTEXT or HELP_QUIT");

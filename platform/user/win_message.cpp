@@ -13,7 +13,7 @@
 
 namespace win {
 
-// --- message_queue.cpp
+// --- The message queue (message_queue.cpp)
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return user::current_user().post(window, message, wParam, lParam);
@@ -45,7 +45,7 @@ BOOL TranslateMessage(const MSG* message) {
   return user::current_user().translate(*message);
 }
 
-// --- get_message.cpp
+// --- GetMessage and PeekMessage (get_message.cpp)
 
 BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
   MSG taken;
@@ -62,7 +62,7 @@ BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove) 
   return result;
 }
 
-// --- timer.cpp
+// --- Timers (timer.cpp)
 
 UINT SetTimer(HWND window, UINT id, UINT elapseMs, TIMERPROC procedure) {
   return user::current_user().set_timer(window, id, elapseMs, procedure);
@@ -70,7 +70,7 @@ UINT SetTimer(HWND window, UINT id, UINT elapseMs, TIMERPROC procedure) {
 
 BOOL KillTimer(HWND window, UINT id) { return user::current_user().kill_timer(window, id); }
 
-// --- hook.cpp
+// --- Hooks (hook.cpp)
 
 HOOKPROC SetWindowsHook(std::int16_t hookKind, HOOKPROC procedure) {
   return user::current_user().set_windows_hook(hookKind, procedure);
@@ -84,13 +84,13 @@ LRESULT DefHookProc(std::int16_t code, WPARAM wParam, LPARAM lParam, HOOKPROC* n
   return user::current_user().default_hook_procedure(code, wParam, lParam, nextHook);
 }
 
-// --- input.cpp
+// --- Keyboard state (input.cpp)
 
 std::int16_t GetKeyState(std::int16_t virtualKey) {
   return user::current_user().key_state(virtualKey);
 }
 
-// --- cursor.cpp
+// --- The cursor (cursor.cpp)
 
 std::int16_t ShowCursor(BOOL show) { return user::current_user().show_cursor(show != FALSE); }
 

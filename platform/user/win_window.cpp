@@ -14,14 +14,14 @@
 
 namespace win {
 
-// --- window_class.cpp
+// --- Window classes (window_class.cpp)
 
 ATOM RegisterClass(const WNDCLASS* windowClass) {
   if (windowClass == nullptr) return 0;
   return user::current_user().register_class(*windowClass);
 }
 
-// --- window.cpp
+// --- Windows (window.cpp)
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                     std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
@@ -76,7 +76,7 @@ std::int16_t GetWindowTextLength(HWND window) {
   return static_cast<std::int16_t>(SendMessage(window, WM_GETTEXTLENGTH, 0, 0));
 }
 
-// --- window_pos.cpp
+// --- Position, size, visibility and input state (window_pos.cpp)
 
 void GetClientRect(HWND window, RECT* rect) {
   if (rect == nullptr) return;
@@ -127,7 +127,7 @@ void ScreenToClient(HWND window, POINT* point) {
 
 HWND WindowFromPoint(POINT point) { return user::current_user().window_from_point(point); }
 
-// --- paint.cpp
+// --- Painting (paint.cpp)
 
 void InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   user::User& u = user::current_user();
@@ -173,7 +173,7 @@ std::int16_t ReleaseDC(HWND window, HDC dc) {
   return user::current_user().release_dc(window, dc);
 }
 
-// --- focus_activation.cpp
+// --- Focus and activation (focus_activation.cpp)
 
 HWND SetFocus(HWND window) { return user::current_user().set_focus(window); }
 
@@ -189,7 +189,7 @@ HWND SetActiveWindow(HWND window) {
   return previous;
 }
 
-// --- defwindow.cpp
+// --- DefWindowProc (defwindow.cpp)
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return user::current_user().default_window_procedure(window, message, wParam, lParam);
@@ -198,7 +198,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // No sound device: the beep is silent, but it keeps its place in the program's flow.
 void MessageBeep(UINT) {}
 
-// --- metrics.cpp
+// --- System metrics (metrics.cpp)
 
 std::int16_t GetSystemMetrics(std::int16_t index) {
   return user::current_user().system_metric(index);

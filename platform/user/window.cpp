@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/user/current.h"
 #include "platform/user/geometry.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/scoped_far_pointer.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

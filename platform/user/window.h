@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/region.h"
+#include "platform/user/control_state.h"
 #include "platform/win.h"
 
 namespace win::user {
@@ -49,6 +51,14 @@ struct Window {
   bool frame_pending = false;     // the next BeginPaint sends WM_NCPAINT
 
   bool destroying = false;  // DestroyWindow has begun; no second destruction
+
+  // The dialog manager's state of this window, by what it is (control_state.h); null
+  // for the others.
+  std::unique_ptr<DialogData> dialog;
+  std::unique_ptr<EditState> edit;
+  std::unique_ptr<ButtonState> button;
+  std::unique_ptr<StaticState> static_control;
+  HMENU system_menu;  // the window's own copy of the system menu (GetSystemMenu), or null
 
   bool is_child() const { return (style & WS_CHILD) != 0; }
   bool visible_flag() const { return (style & WS_VISIBLE) != 0; }

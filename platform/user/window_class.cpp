@@ -2,7 +2,8 @@
 #include <string_view>
 
 #include "platform/kernel/ansi.h"
-#include "platform/user/current.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

@@ -1,8 +1,9 @@
 // Window positions and states: rectangles, showing, moving, enabling, coordinates and
 // the window under a point.
-#include "platform/user/current.h"
 #include "platform/user/geometry.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/unsupported.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

@@ -2,7 +2,7 @@
 // above their owners, and the search order of all windows.
 #include <algorithm>
 
-#include "platform/user/current.h"
+#include "platform/user/user.h"
 
 namespace win::user {
 

@@ -31,7 +31,7 @@ class ChangePasswordTest : public ConfigTest {
     return line.substr(line.find('=') + 1, line.size() - line.find('=') - 2);
   }
   const std::optional<win::user::MessageBoxRecord>& LastBox() {
-    return win::user::dialog_manager().last_message_box();
+    return win::Platform::current().user().dialogs().last_message_box();
   }
 };
 

@@ -270,7 +270,7 @@ TEST_F(DialogTest, TheHookSeesKeysOfDialogsAndMessageBoxesAndCanDropThem) {
                        "\xC4" "ndere Kennwort...", MB_ICONHAND),
             IDOK);
   EXPECT_EQ(hook_log.key_codes, std::vector<std::int16_t>{MSGF_MESSAGEBOX});
-  const auto& box = user::dialog_manager().last_message_box();
+  const auto& box = Platform::current().user().dialogs().last_message_box();
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->caption, "\xC4" "ndere Kennwort...");
   EXPECT_EQ(box->text.substr(0, 7), "Das alt");
@@ -434,9 +434,9 @@ TEST_F(DialogTest, ASystemMenuCopyGoesWithItsWindow) {
                                      10, 100, 80, {}, {}, instance(), 0);
   ASSERT_TRUE(window);
   ASSERT_TRUE(GetSystemMenu(window, FALSE));
-  user::DialogManager& manager = platform().user().dialog_manager();
-  EXPECT_EQ(manager.system_menus.count(window.value()), 1u);
+  user::DialogManager& manager = platform().user().dialogs();
+  EXPECT_EQ(bool(manager.system_menu_of(window)), true);
   DestroyWindow(window);
-  EXPECT_EQ(manager.system_menus.count(window.value()), 0u)
+  EXPECT_EQ(bool(manager.system_menu_of(window)), false)
       << "a window that never reverted its copy still gives it up when it goes";
 }

@@ -73,12 +73,12 @@ TEST_F(PromptTest, OpenPromptHasFocusActivationGreyedCloseAndALimitOfTwenty) {
     EXPECT_EQ(win::GetFocus(), field);
     EXPECT_EQ(win::GetActiveWindow(), prompt);
     EXPECT_FALSE(win::IsWindowEnabled(saverWindow)) << "the owner of a modal dialog";
-    win::user::DialogManager& manager = win::user::dialog_manager();
+    win::user::DialogManager& manager = win::Platform::current().user().dialogs();
     ASSERT_NE(manager.edit(field), nullptr);
     EXPECT_EQ(manager.edit(field)->limit, 20);
-    const auto menu = manager.system_menus.find(prompt.value());
-    ASSERT_NE(menu, manager.system_menus.end()) << "Close was greyed in the prompt's copy";
-    for (const win::user::MenuItem& item : manager.menus[menu->second.value() - 1u]->items) {
+    const win::HMENU menu = manager.system_menu_of(prompt);
+    ASSERT_TRUE(menu) << "Close was greyed in the prompt's copy";
+    for (const win::user::MenuItem& item : manager.menus[menu.value() - 1u]->items) {
       if (item.command == win::SC_CLOSE) {
         EXPECT_EQ(item.state, win::MF_GRAYED | win::MF_DISABLED);
       }
@@ -223,7 +223,7 @@ TEST_F(PromptTest, CancelRevertsTheSystemMenuAndAcceptanceLeavesItAlone) {
       if (!prompt || kept) return;
       // Sent straight to the prompt: the dialog still exists when the answer is looked at.
       win::SendMessage(prompt, win::WM_COMMAND, static_cast<win::WPARAM>(c.command), 0);
-      kept = win::user::dialog_manager().system_menus.count(prompt.value()) == 1;
+      kept = bool(win::Platform::current().user().dialogs().system_menu_of(prompt));
     });
     EXPECT_EQ(kept, c.copyKept);
   }

@@ -136,7 +136,7 @@ TEST_F(StormTest, RandomInputNeverEndsTheSaverLeaksNothingAndTheRightPasswordSti
           lastPrompt = d;
           ++prompts;
         }
-      } else if (win::user::dialog_manager().dialog(d) != nullptr) {
+      } else if (win::Platform::current().user().dialogs().dialog(d) != nullptr) {
         ++noticesUp;
       } else {
         ++othersUp;
