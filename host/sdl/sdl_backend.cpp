@@ -2,11 +2,12 @@
 //
 // Implements: screen size (the display's, or --screen shown scaled), the initial screen
 // (see initial_picture.h, taken before any window of ours exists), the real clock,
-// blocking waits for input with SDL_WaitEventTimeout (no polling loop), keyboard and
-// mouse input (sdl_input.cpp), the window manager's close request, SIGINT and SIGTERM
-// as a request to stop (SDL turns them into SDL_QUIT, which wakes the wait), the
-// pointer's visibility and warping, presenting damage (sdl_presenter.cpp), the
-// SPIEGELFLUG_STATS=1 figures on stderr at the end.
+// blocking waits for input with SDL_WaitEventTimeout (no polling loop; on X11 at full
+// screen the window's guard waits, x11_guard.h), keyboard and mouse input
+// (sdl_input.cpp), the window manager's close request, SIGINT and SIGTERM as a request
+// to stop (SDL turns them into SDL_QUIT, which wakes the wait), the pointer's
+// visibility and warping, presenting damage (sdl_presenter.cpp), the SPIEGELFLUG_STATS=1
+// figures on stderr at the end.
 // Does not implement: activation changes of other programs' windows (the platform has
 // no input event for them), more than one display (the run covers one display, or one
 // area of the desktop that the host names; host/monitor_cover.h covers the others).

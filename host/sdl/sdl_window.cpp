@@ -38,16 +38,22 @@ std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize scre
   // A covering window (an area of several monitors) is one that no window manager may
   // keep to one monitor.
   const bool window_manager = mode == WindowMode::full_screen && window_manager_runs();
-  if (mode != WindowMode::window) {
-    // With no window manager nothing needs asking, and a borderless window over the
-    // display is the whole screen at once; override-redirect, so that a manager started
-    // later cannot take it over. With one, full screen and above every other window.
-    const Uint32 covering =
-        window_manager ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP : 0;
+  if (mode == WindowMode::full_screen && !x11_display()) {
+    window = SDL_CreateWindow(window_title, display.x, display.y, display.w, display.h,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  } else if (mode != WindowMode::window) {
+    // A borderless window over the display is the whole screen at once. With no window
+    // manager nothing needs asking, and it is override-redirect, so that a manager
+    // started later cannot take it over; a manager is asked, before the window first
+    // maps, for full screen above every other window.
     if (!window_manager) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
     window = SDL_CreateWindow(window_title, display.x, display.y, display.w, display.h,
-                              covering | SDL_WINDOW_BORDERLESS);
+                              SDL_WINDOW_BORDERLESS | (window_manager ? SDL_WINDOW_HIDDEN : 0));
     SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
+    if (window != nullptr && window_manager) {
+      ask_full_screen_above(window);
+      SDL_ShowWindow(window);
+    }
   } else {
     const SDL_Rect bounds = window_bounds(screen, display);
     window = SDL_CreateWindow(window_title, bounds.x, bounds.y, bounds.w, bounds.h,

@@ -3,26 +3,25 @@
 // (a window mapped or restacked anywhere), and puts back what changed: maps the window
 // again (with a window manager, asks it again for full screen and "above"), raises it
 // when a window that overlaps it lies above it, moves it back over its area, gives it
-// the keyboard focus, and takes the grabs again. The SDL wait becomes a poll() on both
-// connections, so nothing is polled while all is well; while something is lost it is
-// tried again every retry_interval. A grab or mapping still lost after report_after is
-// reported on stderr once, and its return once more; the tries never stop.
+// the keyboard focus, and takes the grabs again. SDL's connection stops hearing of focus
+// changes once the window has the focus, since SDL drops the grabs at each one. The SDL
+// wait becomes a poll() on both connections, so nothing is polled while all is well;
+// while something is lost it is tried again every retry_interval. A grab or mapping
+// still lost after report_after is reported on stderr once, and its return once more;
+// the tries never stop.
 // Does not implement: defence against clients that end the saver's connection
 // (XKillClient) or destroy its window; X11 lets any client do both. A compositor that
 // draws over all windows is beyond the reach of stacking.
 #include "host/sdl/x11_guard.h"
 
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <string>
 
 namespace host::sdl {
 
@@ -164,8 +163,8 @@ int X11Guard::wait_event(SDL_Event& event, std::optional<int> timeout_ms) {
   for (;;) {
     restore();
     if (SDL_PollEvent(&event) == 1) {
-      // SDL releases its connection's grabs (which are the guard's) when it sees the
-      // window's focus or visibility change, and tells of it by a window event.
+      // Whatever SDL does to its connection's grabs (which are the guard's), it does
+      // while it handles a change of the window, which it tells of by a window event.
       if (event.type == SDL_WINDOWEVENT) {
         grabs_uncertain_ = true;
         restore();
@@ -418,12 +417,12 @@ void X11Guard::account(Clock::time_point now) {
   }
   if (!lost_since_) lost_since_ = now;
   if (reported_ || now - *lost_since_ < report_after) return;
-  std::string what;
-  if (!mapped_) what = "cannot show the saver window again";
-  else if (!keyboard_held_ && !pointer_held_) what = "another program holds the keyboard and the pointer";
-  else if (!keyboard_held_) what = "another program holds the keyboard";
-  else what = "another program holds the pointer";
-  std::fprintf(stderr, "spiegelflug: %s; trying again every %lld ms\n", what.c_str(),
+  const char* what = !mapped_ ? "cannot show the saver window again"
+                     : !keyboard_held_ && !pointer_held_
+                         ? "another program holds the keyboard and the pointer"
+                     : !keyboard_held_ ? "another program holds the keyboard"
+                                       : "another program holds the pointer";
+  std::fprintf(stderr, "spiegelflug: %s; trying again every %lld ms\n", what,
                static_cast<long long>(retry_interval.count()));
   reported_ = true;
 }

@@ -1,16 +1,18 @@
-// Keeps the full-screen window of a run that owns the input on the screen and in
-// possession of the keyboard and the pointer, whatever other X clients do.
+// Keeps the window of a run that covers the screen (or its area of several monitors)
+// and owns the input on the screen and in possession of the keyboard and the pointer,
+// whatever other X clients do.
 //
-// Contract: SdlWindow starts one guard for a full-screen window that owns the input, and
-// only there (a window, or a picture drawn into another program's window, takes no
-// grabs). The guard holds the keyboard and pointer grabs itself, on SDL's display
-// connection, because grabbed input goes to the grabbing connection alone and SDL must
-// go on reading it; SDL's own grabs must not be asked for as well, since SDL gives them
-// up whenever the focus moves and stops trying after one refusal. Everything else (the
-// watching, mapping, raising, focusing) goes through a connection of the guard's own.
-// The backend waits for SDL events only through wait_event, on the one thread, so that
-// the guard sees the other clients' doings while the program waits. Destroying the guard
-// releases the grabs; it must go before the SDL window does.
+// Contract: SdlWindow starts one guard for such a window, and only there (a window of
+// --window, or a picture drawn into another program's window, takes no grabs). The
+// guard holds the keyboard and pointer grabs itself, on SDL's display connection,
+// because grabbed input goes to the grabbing connection alone and SDL must go on
+// reading it; SDL's own grabs must not be asked for as well, since SDL gives them up
+// whenever the focus moves and stops trying after one refusal. For the same reason
+// SDL's connection no longer hears of focus changes once the window has the focus.
+// Everything else (the watching, mapping, raising, focusing) goes through a connection
+// of the guard's own. The backend waits for SDL events only through wait_event, on the
+// one thread, so that the guard sees the other clients' doings while the program waits.
+// Destroying the guard releases the grabs; it must go before the SDL window does.
 #pragma once
 
 #include <SDL.h>

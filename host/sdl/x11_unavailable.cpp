@@ -15,6 +15,10 @@ void unmap_at_once(SDL_Window*) {}
 
 bool window_manager_runs() { return true; }
 
+bool x11_display() { return false; }
+
+void ask_full_screen_above(SDL_Window*) {}
+
 std::unique_ptr<InputGuard> start_x11_guard(SDL_Window*, const SDL_Rect&, bool) {
   return nullptr;
 }

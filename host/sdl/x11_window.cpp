@@ -16,9 +16,25 @@ void unmap_at_once(SDL_Window* window) {
   XSync(info.info.x11.display, False);
 }
 
-bool window_manager_runs() {
+bool x11_display() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return true;
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+void ask_full_screen_above(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+                         XInternAtom(display, "_NET_WM_STATE_ABOVE", False)};
+  XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False),
+                  XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states),
+                  2);
+}
+
+bool window_manager_runs() {
+  if (!x11_display()) return true;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return true;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);

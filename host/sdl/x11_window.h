@@ -8,6 +8,9 @@
 // Also tells whether a window manager runs at all: without one, a full-screen request
 // would only make SDL wait those 100 ms for an answer at the start, so a window that
 // simply covers the display serves instead.
+// And asks a window manager for full screen without SDL: SDL, told that a window is full
+// screen, waits for the manager's answer each time the window is unmapped or mapped,
+// which would hold up the guard (x11_guard.h) when another client unmaps the window.
 // Does not implement: anything on other video drivers (a no-op there).
 #pragma once
 
@@ -20,5 +23,12 @@ void unmap_at_once(SDL_Window* window);
 // True unless the X server that SDL uses is known to run no window manager (the root
 // window names no _NET_SUPPORTING_WM_CHECK window). Other video drivers: true.
 bool window_manager_runs();
+
+// True when SDL uses the x11 video driver and this build reaches it through Xlib.
+bool x11_display();
+
+// For a window that is not mapped yet: its window manager is to show it full screen
+// and above the other windows (_NET_WM_STATE).
+void ask_full_screen_above(SDL_Window* window);
 
 }  // namespace host::sdl
