@@ -116,6 +116,7 @@ std::string check_embedded(const Options& options) {
     const char* name;
   } refused[] = {{options.headless, "--headless"}, {options.window, "--window"},
                  {options.monitors.has_value(), "--monitors"},
+                 {options.backend != BackendChoice::automatic, "--backend"},
                  {options.screen && !options.preview, "--screen"},
                  {!options.input_file.empty(), "--input"}, {options.ticks.has_value(), "--ticks"},
                  {options.clock_seconds.has_value(), "--clock"},

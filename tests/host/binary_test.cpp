@@ -102,6 +102,7 @@ TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
       {{"--root", "--screen", "64x48"}, "cannot go with --screen"},
       {{"--root", "--snapshot", "x.png"}, "cannot go with --snapshot"},
       {{"--root", "--monitors", "span"}, "cannot go with --monitors"},
+      {{"--root", "--backend", "wayland"}, "cannot go with --backend"},
       {{"--root", "/c"}, "--root runs the saver; the command line must be empty or /s"},
       {{"--preview", "--root"}, "--preview opens a window of its own"},
       {{"--headless", "--monitors", "each", "/s"}, "--monitors chooses the monitors"},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder and checks what it holds: the program,
 # its manual page, the desktop entry, the link where XScreenSaver looks for its savers,
-# the description its settings program shows, and the declared dependencies.
+# the description its settings program shows, the saver for xsecurelock, and the declared
+# dependencies.
 # Usage: package_test.sh BUILD_FOLDER
 # Exit status 77 (skipped) when cpack or dpkg-deb are missing.
 set -uo pipefail
@@ -29,7 +30,8 @@ fi
 failures=0
 contents=$(dpkg-deb -c "$package")
 for path in ./usr/bin/spiegelflug ./usr/share/man/man1/spiegelflug.1 \
-  ./usr/share/applications/spiegelflug.desktop ./usr/share/xscreensaver/config/spiegelflug.xml; do
+  ./usr/share/applications/spiegelflug.desktop ./usr/share/xscreensaver/config/spiegelflug.xml \
+  ./usr/libexec/spiegelflug/saver_spiegelflug; do
   if grep -q " $path\$" <<<"$contents"; then
     echo "ok: $path"
   else
@@ -41,6 +43,15 @@ if grep -q ' ./usr/libexec/xscreensaver/spiegelflug -> ../../bin/spiegelflug$' <
   echo "ok: XScreenSaver finds the program in /usr/libexec/xscreensaver"
 else
   echo "FAIL: no link to the program in /usr/libexec/xscreensaver"
+  failures=$((failures + 1))
+fi
+# xsecurelock's saver finds the program beside it, wherever the package is unpacked.
+dpkg-deb -x "$package" "$work/root"
+if help=$("$work/root/usr/libexec/spiegelflug/saver_spiegelflug" --help 2>&1) &&
+   grep -q '^Usage: spiegelflug' <<<"$help"; then
+  echo "ok: the xsecurelock saver starts the program beside it"
+else
+  echo "FAIL: the xsecurelock saver: $help"
   failures=$((failures + 1))
 fi
 depends=$(dpkg-deb -f "$package" Depends)

@@ -7,13 +7,14 @@
 # that start together write introType without losing a byte of control.ini; --root
 # takes its window from XSCREENSAVER_WINDOW.
 # Usage: embed_test.sh PATH/TO/spiegelflug PATH/TO/x11_test_window
-# Exit status 77 (skipped) when Xvfb or ImageMagick are missing.
+# --preview opens a window of its own; a server of 16-bit colour gets converted pixels.
+# Exit status 77 (skipped) when Xvfb, xwininfo or ImageMagick are missing.
 set -uo pipefail
 
 binary="$1"
 test_window="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xvfb import convert compare; do
+for tool in Xvfb xwininfo import convert compare; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (tools/setup-tests installs xvfb, imagemagick)"
     exit 77
@@ -140,5 +141,56 @@ grep -q "XSCREENSAVER_WINDOW is not a window id" "$(saver_log bad)" ||
   fail "no message for the bad XSCREENSAVER_WINDOW"
 start_saver gone "$work/windows" --window-id 0x1fffff0
 expect_exit gone 2 "a window that does not exist" 2000
+
+# 8. The preview: a window of its own, 320x240 unless --screen says otherwise.
+for size in 320x240 200x150; do
+  write_control_ini "$work/windows" -2
+  if [ "$size" = 320x240 ]; then
+    start_saver preview "$work/windows" --preview
+  else
+    start_saver preview "$work/windows" --preview --screen "$size"
+  fi
+  preview=""
+  for _ in $(seq 100); do
+    preview=$(xwininfo -root -tree 2>/dev/null | awk '/"Spiegelflug"/ {print $1; exit}')
+    [ -n "$preview" ] && break
+    sleep 0.05
+  done
+  sleep 1.5
+  if [ -z "$preview" ]; then
+    fail "--preview $size: no window"
+  else
+    import -window "$preview" "$work/preview.png"
+    got=$(identify -format '%wx%h' "$work/preview.png")
+    lit=$(fraction_lit "$work/preview.png")
+    if [ "$got" = "$size" ] && lit_between "$lit" 0.005 0.5; then
+      pass "--preview: a window of $size with the saver in it (lit $lit)"
+    else
+      fail "--preview: a window of $got, lit $lit (expected $size)"
+    fi
+  fi
+  stop_saver preview TERM
+  expect_exit preview 0 "SIGTERM to the preview" 1000
+done
+
+# 9. A server of 16-bit colour: the pixels are converted for the window.
+stop_all
+stop_xvfb
+rm -f "$work/display"
+Xvfb -displayfd 3 -screen 0 640x480x16 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+write_control_ini "$work/windows" -2
+open_window deep16 320 240 0 0 || exit 1
+start_saver deep16 "$work/windows" --window-id "$(window_id deep16)"
+sleep 1.5
+import -window "$(window_id deep16)" "$work/deep16.png"
+lit=$(fraction_lit "$work/deep16.png")
+lit_between "$lit" 0.005 0.5 && pass "16-bit colour: rectangles on black (lit $lit)" ||
+  fail "16-bit colour: lit $lit"
+expect_mirrored "$work/deep16.png" "16-bit colour: the rectangles are mirrored"
+stop_saver deep16 TERM
+expect_exit deep16 0 "SIGTERM at 16-bit colour" 1000
 
 finish

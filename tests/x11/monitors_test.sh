@@ -89,10 +89,6 @@ start_two() {
   [ "$(instances)" -eq 2 ] && pass "$1: two instances run" || fail "$1: $(instances) instances run"
 }
 
-lit_between() {
-  awk "BEGIN {exit !($1 > $2 && $1 < $3)}"
-}
-
 # 1. Each monitor its own saver, centred on it; a key ends all.
 start_two "each"
 sleep 3

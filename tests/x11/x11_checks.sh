@@ -98,6 +98,9 @@ fraction_lit() {
   convert "$1" ${2:+-crop "$2"} -colorspace gray -threshold 1% -format '%[fx:mean]' info:
 }
 
+# lit_between VALUE LOW HIGH: LOW < VALUE < HIGH.
+lit_between() { awk "BEGIN {exit !($1 > $2 && $1 < $3)}"; }
+
 # expect_mirrored FILE WHAT [CROP]: the picture (or its CROP) is its own mirror image
 # left to right and top to bottom, as the saver's fourfold rectangles are about the
 # centre of the screen they were drawn for. A few pixels may differ (an outline being
