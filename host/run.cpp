@@ -226,7 +226,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     backend = std::move(made);
   } else if (live_backend(options.backend, std::getenv("WAYLAND_DISPLAY")) ==
              BackendChoice::wayland) {
-    backend = make_wayland_backend({options.desktop_file}, error);
+    backend = make_wayland_backend({options.desktop_file, WaylandLayout::one_output, {}}, error);
     if (!backend) {
       report("cannot open the Wayland display: " + error);
       report("to run through X11 instead, add --backend x11; without a display, --headless");

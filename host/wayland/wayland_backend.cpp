@@ -51,31 +51,56 @@ bool stats_wanted() {
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
+// One surface of the screen: the output it covers and the screen pixels it shows
+// (none for a clear surface that only takes the pointer).
+struct Part {
+  const Output* output = nullptr;
+  win::PixelRect area{};
+  Paint paint = Paint::drawn;
+  KeyboardFocus keyboard = KeyboardFocus::none;
+  PointerInput pointer = PointerInput::taken;
+  std::unique_ptr<CoverSurface> surface;
+  std::unique_ptr<Presenter> presenter;
+};
+
 class WaylandBackend final : public win::Backend {
  public:
-  WaylandBackend(std::unique_ptr<Display> display, const Output& output,
-                 std::vector<std::uint32_t> picture, std::chrono::steady_clock::time_point start)
+  WaylandBackend(std::unique_ptr<Display> display, std::vector<Part> parts, win::ScreenSize screen,
+                 std::vector<std::uint32_t> picture, bool takes_input,
+                 std::chrono::steady_clock::time_point start)
       : display_(std::move(display)),
-        output_(output),
-        screen_{output.width(), output.height()},
-        presenter_(screen_, std::move(picture)),
-        seat_(*display_, queue_),
+        screen_(screen),
+        source_(screen, std::move(picture)),
+        parts_(std::move(parts)),
         start_(start),
-        stats_(stats_wanted()) {}
+        stats_(stats_wanted()) {
+    if (takes_input) seat_ = std::make_unique<Seat>(*display_, queue_);
+    for (Part& part : parts_) {
+      if (part.paint == Paint::drawn) part.presenter = std::make_unique<Presenter>(source_, part.area);
+    }
+  }
 
   ~WaylandBackend() override {
     if (stats_) print_stats();
     if (inhibitor_ != nullptr) zwlr_input_inhibitor_v1_destroy(inhibitor_);
-    // The seat's and the presenter's objects go before the surface and the connection.
+    // The presenters go before their surfaces, the seat before the connection.
+    for (Part& part : parts_) part.presenter.reset();
   }
 
   win::ScreenSize screen_size() const override { return screen_; }
 
   std::vector<std::uint32_t> take_initial_screen() override {
-    return presenter_.take_initial_picture();
+    return source_.take_initial_picture();
   }
 
-  void share_screen(win::ScreenStorage* storage) override { presenter_.share(storage); }
+  void share_screen(win::ScreenStorage* storage) override {
+    if (storage == nullptr) {
+      for (Part& part : parts_) {
+        if (part.presenter) part.presenter->forget_storage();
+      }
+    }
+    source_.share(storage);
+  }
 
   std::uint32_t now_ms() override {
     const auto elapsed = std::chrono::steady_clock::now() - start_;
@@ -89,11 +114,15 @@ class WaylandBackend final : public win::Backend {
                               win::InputEvent& out) override;
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
-    open_surface();
-    presenter_.present(screen, damage);
+    open_surfaces();
+    for (Part& part : parts_) {
+      if (part.presenter) part.presenter->present(screen, damage);
+    }
   }
 
-  void cursor_changed(const win::CursorState& cursor) override { seat_.show_pointer(cursor.visible); }
+  void cursor_changed(const win::CursorState& cursor) override {
+    if (seat_) seat_->show_pointer(cursor.visible);
+  }
 
   // Wayland lets no client move the pointer.
   void warp_cursor(int, int) override {}
@@ -102,9 +131,9 @@ class WaylandBackend final : public win::Backend {
   bool stop_requested() override { return stop_ || stop_signal() != 0; }
 
  private:
-  // Opens and maps the surface if it is not open yet; a surface that cannot open ends
-  // the run.
-  void open_surface();
+  // Opens and maps the surfaces if they are not open yet; a surface that cannot open
+  // ends the run.
+  void open_surfaces();
   [[noreturn]] void fail(const std::string& message) {
     // present() and wait_input() run inside GetMessage, which ends the run this way.
     throw win::RunInterrupted{win::RunResult::Ending::failed, message};
@@ -112,12 +141,12 @@ class WaylandBackend final : public win::Backend {
   void print_stats();
 
   std::unique_ptr<Display> display_;
-  const Output& output_;
   win::ScreenSize screen_;
+  ScreenSource source_;
   std::deque<win::InputEvent> queue_;
-  Presenter presenter_;
-  Seat seat_;
-  std::unique_ptr<CoverSurface> surface_;
+  std::unique_ptr<Seat> seat_;  // null for a drawing-only saver
+  std::vector<Part> parts_;
+  bool opened_ = false;
   zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
   bool stop_ = false;
   std::chrono::steady_clock::time_point start_;
@@ -125,50 +154,75 @@ class WaylandBackend final : public win::Backend {
   std::optional<std::uint32_t> first_frame_ms_;
 };
 
-void WaylandBackend::open_surface() {
-  if (surface_) return;
+void WaylandBackend::open_surfaces() {
+  if (opened_) return;
+  opened_ = true;
   std::string error;
-  surface_ = CoverSurface::open(*display_, output_, KeyboardFocus::owned, error);
-  if (!surface_) fail(error);
-  if (!display_->dispatch_until([this] { return surface_->configured() || surface_->closed(); },
-                                compositor_answer_ms) ||
-      surface_->closed()) {
-    fail("the Wayland compositor did not give the saver's surface a place");
+  for (Part& part : parts_) {
+    part.surface = CoverSurface::open(*display_, *part.output, part.paint, part.keyboard,
+                                      part.pointer, error);
+    if (!part.surface) fail(error);
   }
-  seat_.add_surface(surface_->get(), 0, 0, surface_->buffer_scale());
-  if (surface_->role() == SurfaceRole::overlay_layer && display_->inhibit_manager() != nullptr) {
+  const auto placed = [this] {
+    return std::all_of(parts_.begin(), parts_.end(), [](const Part& part) {
+      return part.surface->configured() || part.surface->closed();
+    });
+  };
+  if (!display_->dispatch_until(placed, compositor_answer_ms)) {
+    fail("the Wayland compositor did not give the saver's surfaces a place");
+  }
+  for (Part& part : parts_) {
+    if (part.surface->closed()) fail("the Wayland compositor closed the saver's surface");
+    if (seat_ && part.pointer == PointerInput::taken) {
+      // A clear surface over another saver's output reports the pointer as if it lay
+      // over this screen's same place: its moves wake the saver all the same.
+      const int x = part.paint == Paint::drawn ? part.area.left : 0;
+      const int y = part.paint == Paint::drawn ? part.area.top : 0;
+      seat_->add_surface(part.surface->get(), x, y, part.surface->buffer_scale());
+    }
+    const bool shown = part.presenter ? part.presenter->attach(part.surface->get(), display_->shm(), error)
+                                      : part.surface->show_clear(display_->shm(), error);
+    if (!shown) fail(error);
+  }
+  if (seat_ && display_->inhibit_manager() != nullptr &&
+      parts_.front().surface->role() == SurfaceRole::overlay_layer) {
     // The saver owns the seat while it runs: no other client, and none of the
     // compositor's shortcuts, sees a key or the pointer.
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(display_->inhibit_manager());
   }
-  if (!presenter_.attach(surface_->get(), display_->shm(), error)) fail(error);
   wl_display_flush(display_->get());
   first_frame_ms_ = now_ms();
 }
 
 win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
                                             win::InputEvent& out) {
-  // Input needs the surface.
-  open_surface();
+  // Input needs the surfaces.
+  open_surfaces();
   for (;;) {
-    if (surface_->closed()) stop_ = true;
-    if (surface_->take_close_request()) {
-      out = {};
-      out.kind = win::InputEvent::Kind::close_request;
-      queue_.push_back(out);
+    for (Part& part : parts_) {
+      if (part.surface->closed()) stop_ = true;
+      if (part.surface->take_close_request()) {
+        out = {};
+        out.kind = win::InputEvent::Kind::close_request;
+        queue_.push_back(out);
+      }
     }
     if (stop_) {
       // Not `never`, which would read as a run that can receive nothing more: GetMessage
       // asks stop_requested() before it waits again, and ends the run.
       return win::WaitOutcome::deadline;
     }
-    presenter_.commit_pending();
+    for (Part& part : parts_) {
+      if (part.presenter) part.presenter->commit_pending();
+    }
     const bool input = !queue_.empty();
     std::int32_t remaining = -1;
     if (deadline_ms) remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
     if (input || (deadline_ms && remaining <= 0)) {
       // The platform draws next: the framebuffer must not lie where the compositor reads.
-      presenter_.prepare_drawing([this] { display_->roundtrip(); });
+      for (Part& part : parts_) {
+        if (part.presenter) part.presenter->prepare_drawing([this] { display_->roundtrip(); });
+      }
       if (input) {
         out = queue_.front();
         queue_.pop_front();
@@ -187,19 +241,95 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
 }
 
 void WaylandBackend::print_stats() {
-  const PresentStats& stats = presenter_.stats();
+  PresentStats sum;
+  for (const Part& part : parts_) {
+    if (!part.presenter) continue;
+    const PresentStats& stats = part.presenter->stats();
+    sum.presents = std::max(sum.presents, stats.presents);
+    sum.commits += stats.commits;
+    sum.damaged_pixels = std::max(sum.damaged_pixels, stats.damaged_pixels);
+    sum.copied_pixels += stats.copied_pixels;
+    sum.committed_pixels += stats.committed_pixels;
+    sum.lent = sum.lent || stats.lent;
+  }
   std::fprintf(stderr,
                "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
                "presents %llu commits %llu damaged_bytes %llu copied_bytes %llu "
                "window_bytes %llu lent %d screen %dx%d\n",
                now_ms(), first_frame_ms_ ? static_cast<long long>(*first_frame_ms_) : -1LL,
                first_frame_ms_ ? static_cast<long long>(*first_frame_ms_) : -1LL,
-               static_cast<unsigned long long>(stats.presents),
-               static_cast<unsigned long long>(stats.commits),
-               static_cast<unsigned long long>(stats.damaged_pixels * 4),
-               static_cast<unsigned long long>(stats.copied_pixels * 4),
-               static_cast<unsigned long long>(stats.committed_pixels * 4), stats.lent ? 1 : 0,
+               static_cast<unsigned long long>(sum.presents),
+               static_cast<unsigned long long>(sum.commits),
+               static_cast<unsigned long long>(sum.damaged_pixels * 4),
+               static_cast<unsigned long long>(sum.copied_pixels * 4),
+               static_cast<unsigned long long>(sum.committed_pixels * 4), sum.lent ? 1 : 0,
                screen_.width, screen_.height);
+}
+
+const Output* find_output(const Display& display, const std::string& name) {
+  if (name.empty()) return display.primary_output();
+  for (const Output& output : display.outputs()) {
+    if (output.name == name && output.width() > 0 && output.height() > 0) return &output;
+  }
+  return nullptr;
+}
+
+// The parts of each layout, with the screen size; nothing with `error` set when the
+// named output is not there.
+std::optional<std::vector<Part>> plan_parts(const Display& display, const WaylandOptions& options,
+                                            win::ScreenSize& screen, std::string& error) {
+  std::vector<Part> parts;
+  if (options.layout == WaylandLayout::span) {
+    // The box around all outputs, in the compositor's layout (which counts logical
+    // pixels: outputs of scale 1 show one screen pixel each).
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    for (const Output& output : display.outputs()) {
+      if (output.width() <= 0 || output.height() <= 0) continue;
+      left = first ? output.x : std::min(left, output.x);
+      top = first ? output.y : std::min(top, output.y);
+      right = first ? output.x + output.width() : std::max(right, output.x + output.width());
+      bottom = first ? output.y + output.height() : std::max(bottom, output.y + output.height());
+      first = false;
+    }
+    for (const Output& output : display.outputs()) {
+      if (output.width() <= 0 || output.height() <= 0) continue;
+      Part& part = parts.emplace_back();
+      part.output = &output;
+      part.area = {output.x - left, output.y - top, output.x - left + output.width(),
+                   output.y - top + output.height()};
+    }
+    // The primary output's surface takes the keyboard.
+    const Output* primary = display.primary_output();
+    for (Part& part : parts) {
+      if (part.output == primary) part.keyboard = KeyboardFocus::owned;
+    }
+    screen = {right - left, bottom - top};
+    return parts;
+  }
+  const Output* output = find_output(display, options.output_name);
+  if (output == nullptr) {
+    error = "the Wayland compositor has no output named '" + options.output_name + "'";
+    return std::nullopt;
+  }
+  screen = {output->width(), output->height()};
+  Part& own = parts.emplace_back();
+  own.output = output;
+  own.area = {0, 0, screen.width, screen.height};
+  if (options.layout == WaylandLayout::drawing_only) {
+    own.pointer = PointerInput::passed_through;
+    return parts;
+  }
+  own.keyboard = KeyboardFocus::owned;
+  if (options.layout == WaylandLayout::owner_of_all) {
+    for (const Output& other : display.outputs()) {
+      if (&other == output || other.width() <= 0 || other.height() <= 0) continue;
+      Part& clear = parts.emplace_back();
+      clear.output = &other;
+      clear.paint = Paint::clear;
+    }
+  }
+  return parts;
 }
 
 }  // namespace
@@ -209,8 +339,9 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
   const auto start = std::chrono::steady_clock::now();
   std::unique_ptr<Display> display = Display::connect(error);
   if (!display) return nullptr;
-  const Output* output = display->primary_output();
-  const win::ScreenSize screen{output->width(), output->height()};
+  win::ScreenSize screen;
+  std::optional<std::vector<Part>> parts = plan_parts(*display, options, screen, error);
+  if (!parts) return nullptr;
   std::vector<std::uint32_t> picture;
   if (!options.desktop_file.empty()) {
     std::optional<Image> file = read_png(options.desktop_file, error);
@@ -219,15 +350,27 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
       return nullptr;
     }
     picture = centred_desktop(*file, screen);
-  } else if (std::optional<Capture> capture =
-                 capture_output(*display, *output, compositor_answer_ms);
-             capture && capture->width == screen.width && capture->height == screen.height) {
-    picture = std::move(capture->pixels);
   } else {
+    // The desktop as each output shows it, before anything of ours covers it; the
+    // built-in desktop where a copy cannot be had.
     picture = builtin_desktop(screen);
+    for (const Part& part : *parts) {
+      if (part.paint != Paint::drawn) continue;
+      const int width = part.area.right - part.area.left;
+      const int height = part.area.bottom - part.area.top;
+      std::optional<Capture> capture = capture_output(*display, *part.output, compositor_answer_ms);
+      if (!capture || capture->width != width || capture->height != height) continue;
+      for (int y = 0; y < height; ++y) {
+        std::copy_n(capture->pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    picture.begin() + static_cast<std::ptrdiff_t>(y + part.area.top) * screen.width +
+                        part.area.left);
+      }
+    }
   }
   install_signal_pipe();
-  return std::make_unique<WaylandBackend>(std::move(display), *output, std::move(picture), start);
+  const bool takes_input = options.layout != WaylandLayout::drawing_only;
+  return std::make_unique<WaylandBackend>(std::move(display), std::move(*parts), screen,
+                                          std::move(picture), takes_input, start);
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include "wlr-input-inhibitor-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
@@ -84,7 +85,7 @@ void Display::global(void* data, wl_registry* registry, std::uint32_t name,
   } else if (which == xdg_wm_base_interface.name) {
     self->wm_base_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self->wm_base_, &wm_base_listener, nullptr);
-  } else if (which == zwlr_layer_shell_v1_interface.name) {
+  } else if (which == zwlr_layer_shell_v1_interface.name && !self->windows_only_) {
     self->layer_shell_ =
         bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
   } else if (which == zwlr_input_inhibit_manager_v1_interface.name) {
@@ -110,6 +111,10 @@ void Display::global_remove(void*, wl_registry*, std::uint32_t) {
 
 std::unique_ptr<Display> Display::connect(std::string& error) {
   std::unique_ptr<Display> display(new Display);
+  // SPIEGELFLUG_WAYLAND_SHELL=xdg: full-screen windows even where the layer shell is
+  // offered, to try the other way on a compositor that has both.
+  const char* shell = std::getenv("SPIEGELFLUG_WAYLAND_SHELL");
+  display->windows_only_ = shell != nullptr && std::string_view(shell) == "xdg";
   display->display_ = wl_display_connect(nullptr);
   if (display->display_ == nullptr) {
     error = "no Wayland compositor answers (WAYLAND_DISPLAY)";

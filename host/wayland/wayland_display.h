@@ -3,7 +3,8 @@
 // Implements: connecting (WAYLAND_DISPLAY), binding wl_compositor, wl_shm, wl_seat,
 // xdg_wm_base, the wlr layer shell, input inhibitor and screencopy managers where the
 // compositor offers them, and every wl_output with its name, layout position, current
-// mode, scale and transform; answering xdg_wm_base's pings.
+// mode, scale and transform; answering xdg_wm_base's pings. SPIEGELFLUG_WAYLAND_SHELL=xdg
+// leaves the layer shell unused, so the full-screen windows serve.
 // Does not implement: outputs that come or go while the saver runs (the screen is sized
 // once, at the start), zxdg_output (wl_output 4 names the outputs; the layout position
 // comes from the geometry event, which wlroots compositors fill).
@@ -101,7 +102,8 @@ class Display {
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zwlr_input_inhibit_manager_v1* inhibit_manager_ = nullptr;
   zwlr_screencopy_manager_v1* screencopy_ = nullptr;
-  std::deque<Output> outputs_;  // a deque: the listeners hold pointers into it
+  std::deque<Output> outputs_;
+  bool windows_only_ = false;  // the layer shell ignored  // a deque: the listeners hold pointers into it
 };
 
 }  // namespace host::wayland

@@ -9,7 +9,9 @@
 #     the saver and gets none of the keys; the right password ends the saver, a wrong
 #     one shows the notice;
 #   - the push intro starts from the compositor's real desktop (screencopy): its first
-#     frames show the desktop's colour moving.
+#     frames show the desktop's colour moving;
+#   - without the layer shell (SPIEGELFLUG_WAYLAND_SHELL=xdg) a full-screen window
+#     covers the output and a key ends it.
 # Usage: live_test.sh PATH/TO/spiegelflug PATH/TO/wayland_test_client
 # Exit status 77 (skipped) when sway, grim, wtype or ImageMagick are missing.
 set -uo pipefail
@@ -247,6 +249,19 @@ keys=$(cat "$work"/window*.log | grep -c '^key' || true)
 [ "$keys" -eq 0 ] && pass "the other client got no key" || fail "the other client got $keys keys"
 kill $window_pid 2>/dev/null
 window_pid=""
+
+# 5. Full-screen windows where the layer shell is not used.
+SPIEGELFLUG_WAYLAND_SHELL=xdg start_saver -2
+sleep 1
+shot "$SWAY_OUTPUT_1" "$work/window.ppm"
+s=$(share "$work/window.ppm" "$desktop")
+if awk "BEGIN {exit !($s == 0)}" && centred "$work/window.ppm" "${SWAY_SIZE_1%x*}" "${SWAY_SIZE_1#*x}"; then
+  pass "a full-screen window covers $SWAY_OUTPUT_1 with the rectangles centred"
+else
+  fail "the full-screen window: desktop share $s"
+fi
+wtype -s 300 -k Escape
+expect_exit "Escape in the full-screen window"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures checks failed"
