@@ -1,8 +1,9 @@
-// The Wayland backend: the compositor's primary output.
+// The Wayland backend: the saver on the compositor's outputs.
 //
-// Implements: screen size (the output's pixels), the initial screen (the --desktop
-// file, else a copy of the output through screencopy, taken before any surface of ours
-// exists, else the built-in desktop), the real clock, waits for input that poll the
+// Implements: the outputs covered (host/monitors' plan over the compositor's outputs,
+// wayland_backend.h), screen size (the owner's output in pixels, or the box around all
+// of them), the initial screen (the --desktop file, else a copy of each output through
+// screencopy, taken before any surface of ours exists, else the built-in desktop), the real clock, waits for input that poll the
 // compositor's connection and the signal pipe until the deadline (no polling loop),
 // keyboard and pointer input (wayland_input.cpp), the covering surface and its
 // protection (wayland_surface.cpp; with the layer shell, an input inhibitor sends all
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "host/desktop_picture.h"
+#include "host/monitors/monitor_plan.h"
 #include "host/png_io.h"
 #include "host/stop_signal.h"
 #include "host/wayland/screencopy.h"
@@ -67,8 +69,9 @@ class WaylandBackend final : public win::Backend {
  public:
   WaylandBackend(std::unique_ptr<Display> display, std::vector<Part> parts, win::ScreenSize screen,
                  std::vector<std::uint32_t> picture, bool takes_input,
-                 std::chrono::steady_clock::time_point start)
+                 std::function<void()> on_open, std::chrono::steady_clock::time_point start)
       : display_(std::move(display)),
+        on_open_(std::move(on_open)),
         screen_(screen),
         source_(screen, std::move(picture)),
         parts_(std::move(parts)),
@@ -141,6 +144,7 @@ class WaylandBackend final : public win::Backend {
   void print_stats();
 
   std::unique_ptr<Display> display_;
+  std::function<void()> on_open_;
   win::ScreenSize screen_;
   ScreenSource source_;
   std::deque<win::InputEvent> queue_;
@@ -190,8 +194,11 @@ void WaylandBackend::open_surfaces() {
     // compositor's shortcuts, sees a key or the pointer.
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(display_->inhibit_manager());
   }
-  wl_display_flush(display_->get());
+  // The other outputs' savers start once the clear surfaces lie on their outputs: their
+  // surfaces come above, and the pointer over them reaches this one.
+  if (!display_->roundtrip()) fail("the Wayland compositor closed the connection");
   first_frame_ms_ = now_ms();
+  if (on_open_) on_open_();
 }
 
 win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
@@ -266,67 +273,81 @@ void WaylandBackend::print_stats() {
                screen_.width, screen_.height);
 }
 
-const Output* find_output(const Display& display, const std::string& name) {
-  if (name.empty()) return display.primary_output();
-  for (const Output& output : display.outputs()) {
-    if (output.name == name && output.width() > 0 && output.height() > 0) return &output;
-  }
-  return nullptr;
+// Where an output lies in the compositor's layout, which counts logical pixels.
+win::PixelRect layout_area(const Output& output) {
+  return {output.x, output.y, output.x + output.width() / output.scale,
+          output.y + output.height() / output.scale};
 }
 
-// The parts of each layout, with the screen size; nothing with `error` set when the
-// named output is not there.
+bool same(const win::PixelRect& a, const win::PixelRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool usable(const Output& output) { return output.width() > 0 && output.height() > 0; }
+
+// The parts of the screen over the outputs, with the screen's size and the outputs that
+// want a drawing-only saver; nothing with `error` set when the named output is not there.
 std::optional<std::vector<Part>> plan_parts(const Display& display, const WaylandOptions& options,
-                                            win::ScreenSize& screen, std::string& error) {
+                                            win::ScreenSize& screen,
+                                            std::vector<std::string>& others, std::string& error) {
   std::vector<Part> parts;
-  if (options.layout == WaylandLayout::span) {
-    // The box around all outputs, in the compositor's layout (which counts logical
-    // pixels: outputs of scale 1 show one screen pixel each).
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool first = true;
+  if (!options.drawing_only_output.empty()) {
     for (const Output& output : display.outputs()) {
-      if (output.width() <= 0 || output.height() <= 0) continue;
-      left = first ? output.x : std::min(left, output.x);
-      top = first ? output.y : std::min(top, output.y);
-      right = first ? output.x + output.width() : std::max(right, output.x + output.width());
-      bottom = first ? output.y + output.height() : std::max(bottom, output.y + output.height());
-      first = false;
-    }
-    for (const Output& output : display.outputs()) {
-      if (output.width() <= 0 || output.height() <= 0) continue;
+      if (output.name != options.drawing_only_output || !usable(output)) continue;
       Part& part = parts.emplace_back();
       part.output = &output;
-      part.area = {output.x - left, output.y - top, output.x - left + output.width(),
-                   output.y - top + output.height()};
+      part.area = {0, 0, output.width(), output.height()};
+      part.pointer = PointerInput::passed_through;
+      screen = {output.width(), output.height()};
+      return parts;
     }
-    // The primary output's surface takes the keyboard.
-    const Output* primary = display.primary_output();
-    for (Part& part : parts) {
-      if (part.output == primary) part.keyboard = KeyboardFocus::owned;
-    }
-    screen = {right - left, bottom - top};
-    return parts;
-  }
-  const Output* output = find_output(display, options.output_name);
-  if (output == nullptr) {
-    error = "the Wayland compositor has no output named '" + options.output_name + "'";
+    error = "the Wayland compositor has no output named '" + options.drawing_only_output + "'";
     return std::nullopt;
   }
-  screen = {output->width(), output->height()};
-  Part& own = parts.emplace_back();
-  own.output = output;
-  own.area = {0, 0, screen.width, screen.height};
-  if (options.layout == WaylandLayout::drawing_only) {
-    own.pointer = PointerInput::passed_through;
+  std::vector<monitors::Monitor> known;
+  for (const Output& output : display.outputs()) {
+    if (usable(output)) known.push_back({layout_area(output), &output == display.primary_output()});
+  }
+  const monitors::MonitorPlan plan = monitors::plan_monitors(known, options.monitors);
+  if (!plan.owner) {
+    error = "the Wayland compositor has no output to show the screen on";
+    return std::nullopt;
+  }
+  if (options.monitors == MonitorMode::span) {
+    // Outputs of scale 1 show one screen pixel each.
+    const win::PixelRect box = *plan.owner;
+    for (const Output& output : display.outputs()) {
+      if (!usable(output)) continue;
+      Part& part = parts.emplace_back();
+      part.output = &output;
+      const win::PixelRect area = layout_area(output);
+      part.area = {area.left - box.left, area.top - box.top,
+                   area.left - box.left + output.width(), area.top - box.top + output.height()};
+      // The primary output's surface takes the keyboard.
+      if (&output == display.primary_output()) part.keyboard = KeyboardFocus::owned;
+    }
+    screen = {box.right - box.left, box.bottom - box.top};
     return parts;
   }
-  own.keyboard = KeyboardFocus::owned;
-  if (options.layout == WaylandLayout::owner_of_all) {
-    for (const Output& other : display.outputs()) {
-      if (&other == output || other.width() <= 0 || other.height() <= 0) continue;
+  // The owner's output first: its surface decides the protection.
+  for (const Output& output : display.outputs()) {
+    if (!usable(output) || !same(layout_area(output), *plan.owner)) continue;
+    Part& own = parts.emplace_back();
+    own.output = &output;
+    own.area = {0, 0, output.width(), output.height()};
+    own.keyboard = KeyboardFocus::owned;
+    screen = {output.width(), output.height()};
+    break;
+  }
+  for (const win::PixelRect& area : plan.drawing_only) {
+    for (const Output& output : display.outputs()) {
+      // A drawing-only saver finds its output by name; one without cannot have one.
+      if (!usable(output) || output.name.empty() || !same(layout_area(output), area)) continue;
       Part& clear = parts.emplace_back();
-      clear.output = &other;
+      clear.output = &output;
       clear.paint = Paint::clear;
+      others.push_back(output.name);
+      break;
     }
   }
   return parts;
@@ -339,8 +360,18 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
   const auto start = std::chrono::steady_clock::now();
   std::unique_ptr<Display> display = Display::connect(error);
   if (!display) return nullptr;
+  WaylandOptions plan = options;
+  if (display->layer_shell() == nullptr && plan.monitors == MonitorMode::each &&
+      display->outputs().size() > 1) {
+    // Full-screen windows cannot keep another program's window below them, and the
+    // keyboard goes to the window that came last: a drawing-only saver's would take it.
+    // One saver over all outputs keeps every key and the pointer with the owner.
+    std::fputs("spiegelflug: without the layer shell one saver spans all outputs\n", stderr);
+    plan.monitors = MonitorMode::span;
+  }
   win::ScreenSize screen;
-  std::optional<std::vector<Part>> parts = plan_parts(*display, options, screen, error);
+  std::vector<std::string> others;
+  std::optional<std::vector<Part>> parts = plan_parts(*display, plan, screen, others, error);
   if (!parts) return nullptr;
   std::vector<std::uint32_t> picture;
   if (!options.desktop_file.empty()) {
@@ -368,9 +399,14 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
     }
   }
   install_signal_pipe();
-  const bool takes_input = options.layout != WaylandLayout::drawing_only;
+  const bool takes_input = options.drawing_only_output.empty();
+  std::function<void()> on_open;
+  if (options.on_open && !others.empty()) {
+    on_open = [callback = options.on_open, others] { callback(others); };
+  }
   return std::make_unique<WaylandBackend>(std::move(display), std::move(*parts), screen,
-                                          std::move(picture), takes_input, start);
+                                          std::move(picture), takes_input, std::move(on_open),
+                                          start);
 }
 
 }  // namespace host

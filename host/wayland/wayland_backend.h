@@ -5,31 +5,29 @@
 // the Wayland client library and xkbcommon.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/options.h"
 #include "platform/backend.h"
 
 namespace host {
 
-// Which outputs the screen covers, and how.
-enum class WaylandLayout {
-  // One output (the named one, else the primary), owning the seat's input.
-  one_output,
-  // As one_output, and a clear surface on every other output that takes the pointer
-  // there, for the drawing-only savers that cover them.
-  owner_of_all,
-  // One screen over the box around all outputs, each showing its part of it.
-  span,
-  // One output (the named one), drawing only: no keyboard, the pointer passes through
-  // to the owner's clear surface, no hold on the seat.
-  drawing_only,
-};
-
 struct WaylandOptions {
   std::string desktop_file;  // --desktop: the initial screen image (PNG)
-  WaylandLayout layout = WaylandLayout::one_output;
-  std::string output_name;   // one_output and drawing_only: empty for the primary
+  // Which outputs the saver covers (host/monitors plans it as on X11): primary, its own
+  // output only; each, its own output, and on every other one a clear surface that takes
+  // the pointer there, below the drawing-only saver that on_open starts; span, one
+  // screen over the box around all outputs, each showing its part.
+  MonitorMode monitors = MonitorMode::primary;
+  // Not empty: a drawing-only saver on this output (no keyboard, the pointer passes
+  // through to the owner's clear surface, no hold on the seat).
+  std::string drawing_only_output;
+  // Told, once the surfaces show, the names of the outputs that want a drawing-only
+  // saver (monitors each).
+  std::function<void(const std::vector<std::string>& outputs)> on_open;
 };
 
 // Connects to the compositor. On failure returns nullptr and says why in `error`.
