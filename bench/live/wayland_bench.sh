@@ -37,7 +37,9 @@ cpu_ns() {
   done
   echo "$total"
 }
-stat() { sed -n "s/.*stats:.* $1 \([0-9-]*\).*/\1/p" "$work/saver.log"; }
+# stat FIELD: a figure of the owner's stats line (the one of the first output's size; the
+# drawing-only saver writes its own to the same log).
+stat() { grep "screen $SWAY_SIZE_1" "$work/saver.log" | sed -n "s/.*stats:.* $1 \([0-9-]*\).*/\1/p"; }
 
 measure() {
   SWAY_SIZE_1="$1"
@@ -49,13 +51,19 @@ measure() {
   SPIEGELFLUG_STATS=1 "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
   saver_pid=$!
   sleep 1
-  local cpu_start cpu_end wall_start wall_end peak key_ms status presents commits
+  local cpu_start cpu_end wall_start wall_end peak key_ms status presents commits child
+  local child_start child_end child_peak
+  # The drawing-only saver of the second output.
+  child=$(pgrep -P "$saver_pid" | head -n1)
   cpu_start=$(cpu_ns "$saver_pid")
+  child_start=$(cpu_ns "$child")
   wall_start=$(date +%s%N)
   sleep "$seconds"
   cpu_end=$(cpu_ns "$saver_pid")
+  child_end=$(cpu_ns "$child")
   wall_end=$(date +%s%N)
   peak=$(awk '/VmHWM/ {print $2}' /proc/"$saver_pid"/status)
+  child_peak=$(awk '/VmHWM/ {print $2}' /proc/"$child"/status)
   key_ms=$(now_ms)
   wtype -s 300 -k space  # a key without the pause can come before the keyboard is known
   wait "$saver_pid"
@@ -64,9 +72,11 @@ measure() {
   saver_pid=""
   stop_sway
 
-  echo "== sway headless, $1, $seconds s steady, exit status $status"
+  echo "== sway headless, $1 (and $SWAY_SIZE_2 beside it), $seconds s steady, exit status $status"
   awk -v c=$((cpu_end - cpu_start)) -v w=$((wall_end - wall_start)) \
     'BEGIN {printf "cpu per wall second: %.3f ms (%.3f %% of one core)\n", c / w * 1000, c / w * 100}'
+  awk -v c=$((child_end - child_start)) -v w=$((wall_end - wall_start)) -v o="$SWAY_SIZE_2" \
+    'BEGIN {printf "the drawing-only saver on %s: %.3f %% of one core\n", o, c / w * 100}'
   presents=$(stat presents)
   commits=$(stat commits)
   if [ -n "$presents" ] && [ "$presents" -gt 0 ]; then
@@ -76,7 +86,7 @@ measure() {
   fi
   echo "backend start to first frame committed: $(stat first_present_ms) ms"
   echo "key press to exit: $key_ms ms (including wtype's own start)"
-  echo "peak resident memory: $((peak / 1024)) MiB"
+  echo "peak resident memory: $((peak / 1024)) MiB (the drawing-only saver: $((child_peak / 1024)) MiB)"
 }
 
 measure 1920x1080
