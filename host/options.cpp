@@ -44,6 +44,9 @@ constexpr OptionSpec option_specs[] = {
     {"--monitors", Takes::value, "each|span|primary",
      "live saver: every monitor its own saver (each, the default),\n"
      "                       one saver over all monitors (span), or the primary only"},
+    {"--wayland-output", Takes::value, "NAME",
+     "live saver: drawing only, on that Wayland output (one runs on each\n"
+     "                       output besides the one that owns input)"},
     {"--root", Takes::nothing, "",
      "draw the saver into $XSCREENSAVER_WINDOW, or the root window"},
     {"--window-id", Takes::value, "ID", "draw the saver into the X window ID (decimal or 0x...)"},
@@ -132,7 +135,8 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     if (!options.ticks) return "--ticks: " + quoted + " is not a whole number of at least 1";
   } else {
     if (value.empty()) return std::string(name) + ": the value is empty";
-    std::string* target = name == "--desktop"       ? &options.desktop_file
+    std::string* target = name == "--desktop"          ? &options.desktop_file
+                          : name == "--wayland-output" ? &options.wayland_output
                           : name == "--windows-dir" ? &options.windows_dir
                           : name == "--help-dir"    ? &options.help_dir
                           : name == "--snapshot"    ? &options.snapshot_file

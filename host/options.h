@@ -39,6 +39,9 @@ struct Options {
   std::optional<unsigned long> window_id;
   bool preview = false;  // the saver in a small window of its own
   std::optional<MonitorMode> monitors;
+  // A drawing-only saver on this Wayland output: what a Wayland saver that owns input
+  // starts on each of the other outputs.
+  std::string wayland_output;
   bool help = false;
   std::optional<win::ScreenSize> screen;
   std::string desktop_file;

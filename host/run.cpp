@@ -14,6 +14,7 @@
 #include "host/headless/headless_backend.h"
 #include "host/input_script.h"
 #include "host/monitor_cover.h"
+#include "host/monitors/saver_group.h"
 #include "host/png_io.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/stop_signal.h"
@@ -140,6 +141,7 @@ std::string check_combination(const Options& options) {
   }
   if (options.headless) {
     if (options.backend != BackendChoice::automatic) return "--backend cannot go with --headless";
+    if (!options.wayland_output.empty()) return "--wayland-output cannot go with --headless";
     return options.window ? "--window shows a window on a display; it cannot go with --headless"
                           : "";
   }
@@ -150,8 +152,52 @@ std::string check_combination(const Options& options) {
     // A Wayland output is covered whole, at its own size.
     if (options.window) return "--window works only with --backend x11";
     if (options.screen) return "--screen works only with --backend x11 or --headless";
+  } else if (!options.wayland_output.empty()) {
+    return "--wayland-output works only with the Wayland backend";
+  }
+  if (!options.wayland_output.empty()) {
+    if (options.monitors) return "--wayland-output draws on one output; it cannot go with --monitors";
+    if (!saver_command_line(options.command_line)) {
+      return "--wayland-output runs the saver; the command line must be /s";
+    }
   }
   return {};
+}
+
+// The drawing-only savers of the other Wayland outputs: this program again, on each.
+std::unique_ptr<monitors::SaverGroup> start_output_savers(const std::vector<std::string>& outputs,
+                                                          const std::filesystem::path& windows_dir,
+                                                          const std::string& desktop_file) {
+  std::vector<std::vector<std::string>> arguments;
+  for (const std::string& output : outputs) {
+    std::vector<std::string> words{"--backend", "wayland", "--wayland-output", output,
+                                   "--windows-dir", windows_dir.string()};
+    if (!desktop_file.empty()) {
+      words.push_back("--desktop");
+      words.push_back(desktop_file);
+    }
+    words.push_back("/s");
+    arguments.push_back(std::move(words));
+  }
+  std::string error;
+  const std::string program = monitors::SaverGroup::this_program();
+  std::unique_ptr<monitors::SaverGroup> group =
+      program.empty() ? nullptr : monitors::SaverGroup::start(program, arguments, error);
+  if (!group) report("cannot start the other outputs' savers (" + error + "); they stay blank");
+  return group;
+}
+
+// One drawing-only saver may run on each output beside the one that owns input.
+std::string instance_key(const Options& options) {
+  if (options.wayland_output.empty()) return {};
+  std::string key = "wayland-output.";
+  // The key names a lock file: letters, digits, '.', '-', '_' only.
+  for (const char c : options.wayland_output) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_';
+    key += plain ? c : '_';
+  }
+  return key;
 }
 
 // Counts the ticks of top-level windows (the saver window's WM_TIMER), records a frame
@@ -215,6 +261,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
 
   // A full-screen saver covers every monitor; it outlives the backend and the platform.
   std::unique_ptr<MonitorCover> cover;
+  std::unique_ptr<monitors::SaverGroup> output_savers;  // on Wayland
   std::unique_ptr<win::Backend> backend;
   HeadlessBackend* headless = nullptr;
   if (options.headless) {
@@ -227,7 +274,14 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     backend = std::move(made);
   } else if (live_backend(options.backend, std::getenv("WAYLAND_DISPLAY")) ==
              BackendChoice::wayland) {
-    backend = make_wayland_backend({options.desktop_file}, error);
+    WaylandOptions live{options.desktop_file, MonitorMode::primary, options.wayland_output, {}};
+    if (options.wayland_output.empty() && saver_command_line(options.command_line)) {
+      live.monitors = options.monitors.value_or(MonitorMode::each);
+      live.on_open = [&output_savers, &options, &windows_dir](const std::vector<std::string>& outputs) {
+        output_savers = start_output_savers(outputs, *windows_dir, options.desktop_file);
+      };
+    }
+    backend = make_wayland_backend(live, error);
     if (!backend) {
       report("cannot open the Wayland display: " + error);
       report("to run through X11 instead, add --backend x11; without a display, --headless");
@@ -252,7 +306,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
 
   // The recorder outlives the platform, whose observer writes into it.
   std::unique_ptr<GifRecorder> recorder;
-  win::Platform platform(*backend, {*windows_dir});
+  win::Platform platform(*backend, {*windows_dir, instance_key(options)});
   platform.set_help_dirs(help_dirs(options.help_dir));
   if (!options.record_file.empty()) {
     recorder = GifRecorder::create(options.record_file, platform.screen_size(), error);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Measures the live saver under a headless sway (the tests' compositor: two outputs,
-# 800x600 and 640x480, the pixman renderer), beside the X11 figures of live_bench.sh:
-#   CPU time per wall second over a run at Speed 100 (all threads, from
-#   /proc/PID/task/*/schedstat), launch to the first frame committed (the backend's
-#   SPIEGELFLUG_STATS=1 figures), bytes copied and committed per tick, key press to
-#   process exit, peak resident memory.
+# Measures the live saver under a headless sway (the tests' compositor, the pixman
+# renderer) with its first output at 1920x1080 and at 3840x2160, beside the X11 figures
+# of live_bench.sh: CPU time per wall second over a run at Speed 100 (all threads, from
+# /proc/PID/task/*/schedstat), backend start to the first frame committed, bytes copied
+# and committed per present (the backend's SPIEGELFLUG_STATS=1 figures), key press to
+# process exit, peak resident memory.
 # Figures only; nothing here passes or fails. Runs as root (sway runs as nobody).
 # Usage: bench/live/wayland_bench.sh PATH/TO/spiegelflug [SECONDS]
 set -uo pipefail
@@ -37,39 +37,57 @@ cpu_ns() {
   done
   echo "$total"
 }
-stat() { sed -n "s/.*stats:.* $1 \([0-9-]*\).*/\1/p" "$work/saver.log"; }
+# stat FIELD: a figure of the owner's stats line (the one of the first output's size; the
+# drawing-only saver writes its own to the same log).
+stat() { grep "screen $SWAY_SIZE_1" "$work/saver.log" | sed -n "s/.*stats:.* $1 \([0-9-]*\).*/\1/p"; }
 
-start_sway || exit 1
-sleep 0.5
-rm -rf "$work/windows"
-# No intro: every tick is an animation tick from the first.
-write_control_ini "$work/windows" -3
-SPIEGELFLUG_STATS=1 "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
-saver_pid=$!
-sleep 1
-cpu_start=$(cpu_ns "$saver_pid")
-wall_start=$(date +%s%N)
-sleep "$seconds"
-cpu_end=$(cpu_ns "$saver_pid")
-wall_end=$(date +%s%N)
-peak=$(awk '/VmHWM/ {print $2}' /proc/"$saver_pid"/status)
-key_ms=$(now_ms)
-wtype -s 300 -k space  # a key without the pause can come before the keyboard is known
-wait "$saver_pid"
-status=$?
-key_ms=$(( $(now_ms) - key_ms - 300 ))
-saver_pid=""
+measure() {
+  SWAY_SIZE_1="$1"
+  start_sway || return 1
+  sleep 0.5
+  rm -rf "$work/windows"
+  # No intro: every tick is an animation tick from the first.
+  write_control_ini "$work/windows" -3
+  SPIEGELFLUG_STATS=1 "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
+  saver_pid=$!
+  sleep 1
+  local cpu_start cpu_end wall_start wall_end peak key_ms status presents commits child
+  local child_start child_end child_peak
+  # The drawing-only saver of the second output.
+  child=$(pgrep -P "$saver_pid" | head -n1)
+  cpu_start=$(cpu_ns "$saver_pid")
+  child_start=$(cpu_ns "$child")
+  wall_start=$(date +%s%N)
+  sleep "$seconds"
+  cpu_end=$(cpu_ns "$saver_pid")
+  child_end=$(cpu_ns "$child")
+  wall_end=$(date +%s%N)
+  peak=$(awk '/VmHWM/ {print $2}' /proc/"$saver_pid"/status)
+  child_peak=$(awk '/VmHWM/ {print $2}' /proc/"$child"/status)
+  key_ms=$(now_ms)
+  wtype -s 300 -k space  # a key without the pause can come before the keyboard is known
+  wait "$saver_pid"
+  status=$?
+  key_ms=$(( $(now_ms) - key_ms - 300 ))
+  saver_pid=""
+  stop_sway
 
-echo "== sway headless, screen $(sed -n 's/.*screen \([0-9x]*\).*/\1/p' "$work/saver.log"), $seconds s steady, exit status $status"
-awk -v c=$((cpu_end - cpu_start)) -v w=$((wall_end - wall_start)) \
-  'BEGIN {printf "cpu per wall second: %.3f ms (%.3f %% of one core)\n", c / w * 1000, c / w * 100}'
-presents=$(stat presents)
-commits=$(stat commits)
-if [ -n "$presents" ] && [ "$presents" -gt 0 ]; then
-  awk -v p="$presents" -v c="$commits" -v d="$(stat damaged_bytes)" -v cp="$(stat copied_bytes)" \
-      -v wb="$(stat window_bytes)" -v lent="$(stat lent)" \
-    'BEGIN {printf "per present (%d presents, %d commits): damaged %.0f B, copied %.0f B, committed %.0f B; framebuffer in the buffer: %s\n", p, c, d / p, cp / p, wb / p, lent == 1 ? "yes" : "no (the compositor keeps the last buffer)"}'
-fi
-echo "backend start to first frame committed: $(stat first_present_ms) ms"
-echo "key press to exit: $key_ms ms (including wtype's own start)"
-echo "peak resident memory: $((peak / 1024)) MiB"
+  echo "== sway headless, $1 (and $SWAY_SIZE_2 beside it), $seconds s steady, exit status $status"
+  awk -v c=$((cpu_end - cpu_start)) -v w=$((wall_end - wall_start)) \
+    'BEGIN {printf "cpu per wall second: %.3f ms (%.3f %% of one core)\n", c / w * 1000, c / w * 100}'
+  awk -v c=$((child_end - child_start)) -v w=$((wall_end - wall_start)) -v o="$SWAY_SIZE_2" \
+    'BEGIN {printf "the drawing-only saver on %s: %.3f %% of one core\n", o, c / w * 100}'
+  presents=$(stat presents)
+  commits=$(stat commits)
+  if [ -n "$presents" ] && [ "$presents" -gt 0 ]; then
+    awk -v p="$presents" -v c="$commits" -v d="$(stat damaged_bytes)" -v cp="$(stat copied_bytes)" \
+        -v wb="$(stat window_bytes)" -v lent="$(stat lent)" \
+      'BEGIN {printf "per present (%d presents, %d commits): damaged %.0f B, copied %.0f B, committed %.0f B; framebuffer in the buffer: %s\n", p, c, d / p, cp / p, wb / p, lent == 1 ? "yes" : "no (the compositor keeps the last buffer)"}'
+  fi
+  echo "backend start to first frame committed: $(stat first_present_ms) ms"
+  echo "key press to exit: $key_ms ms (including wtype's own start)"
+  echo "peak resident memory: $((peak / 1024)) MiB (the drawing-only saver: $((child_peak / 1024)) MiB)"
+}
+
+measure 1920x1080
+measure 3840x2160

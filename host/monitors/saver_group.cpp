@@ -42,6 +42,13 @@ std::unique_ptr<SaverGroup> SaverGroup::start(
   return group;
 }
 
+std::string SaverGroup::this_program() {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  return std::string(path, static_cast<std::size_t>(length));
+}
+
 bool SaverGroup::spawn(const std::string& program, const std::vector<std::string>& arguments,
                        std::string& error) {
   std::vector<std::string> words{program};

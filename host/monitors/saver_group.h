@@ -39,6 +39,10 @@ class SaverGroup {
 
   std::vector<pid_t> pids() const;
 
+  // The path of this program's own executable, for starting it again; empty when the
+  // system does not tell.
+  static std::string this_program();
+
   static constexpr int end_wait_ms = 1000;
 
  private:

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include "wlr-input-inhibitor-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "wlr-screencopy-unstable-v1-client.h"
+#include "xdg-output-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
 namespace host::wayland {
@@ -21,8 +23,11 @@ void output_geometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std
                      std::int32_t, std::int32_t, const char*, const char*,
                      std::int32_t transform) {
   auto* output = static_cast<Output*>(data);
-  output->x = x;
-  output->y = y;
+  // zxdg_output's position, where it comes, is the one to trust.
+  if (output->xdg_output == nullptr) {
+    output->x = x;
+    output->y = y;
+  }
   output->transform = transform;
 }
 
@@ -48,6 +53,21 @@ void output_description(void*, wl_output*, const char*) {}
 
 constexpr wl_output_listener output_listener{output_geometry, output_mode,  output_done,
                                              output_scale,    output_name,  output_description};
+
+void xdg_position(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+  auto* output = static_cast<Output*>(data);
+  output->x = x;
+  output->y = y;
+}
+void xdg_size(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+void xdg_done(void*, zxdg_output_v1*) {}
+void xdg_name(void* data, zxdg_output_v1*, const char* name) {
+  auto* output = static_cast<Output*>(data);
+  if (output->name.empty()) output->name = name;
+}
+void xdg_description(void*, zxdg_output_v1*, const char*) {}
+constexpr zxdg_output_v1_listener xdg_output_listener{xdg_position, xdg_size, xdg_done, xdg_name,
+                                                      xdg_description};
 
 void ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
 constexpr xdg_wm_base_listener wm_base_listener{ping};
@@ -84,7 +104,7 @@ void Display::global(void* data, wl_registry* registry, std::uint32_t name,
   } else if (which == xdg_wm_base_interface.name) {
     self->wm_base_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self->wm_base_, &wm_base_listener, nullptr);
-  } else if (which == zwlr_layer_shell_v1_interface.name) {
+  } else if (which == zwlr_layer_shell_v1_interface.name && !self->windows_only_) {
     self->layer_shell_ =
         bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
   } else if (which == zwlr_input_inhibit_manager_v1_interface.name) {
@@ -96,6 +116,9 @@ void Display::global(void* data, wl_registry* registry, std::uint32_t name,
       self->screencopy_ = bind<zwlr_screencopy_manager_v1>(
           registry, name, &zwlr_screencopy_manager_v1_interface, version, 3);
     }
+  } else if (which == zxdg_output_manager_v1_interface.name) {
+    self->xdg_outputs_ =
+        bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version, 2);
   } else if (which == wl_output_interface.name) {
     Output& output = self->outputs_.emplace_back();
     output.global_name = name;
@@ -110,6 +133,10 @@ void Display::global_remove(void*, wl_registry*, std::uint32_t) {
 
 std::unique_ptr<Display> Display::connect(std::string& error) {
   std::unique_ptr<Display> display(new Display);
+  // SPIEGELFLUG_WAYLAND_SHELL=xdg: full-screen windows even where the layer shell is
+  // offered, to try the other way on a compositor that has both.
+  const char* shell = std::getenv("SPIEGELFLUG_WAYLAND_SHELL");
+  display->windows_only_ = shell != nullptr && std::string_view(shell) == "xdg";
   display->display_ = wl_display_connect(nullptr);
   if (display->display_ == nullptr) {
     error = "no Wayland compositor answers (WAYLAND_DISPLAY)";
@@ -118,8 +145,19 @@ std::unique_ptr<Display> Display::connect(std::string& error) {
   static constexpr wl_registry_listener listener{&Display::global, &Display::global_remove};
   display->registry_ = wl_display_get_registry(display->display_);
   wl_registry_add_listener(display->registry_, &listener, display.get());
-  // The first round brings the globals, the second the outputs' descriptions.
-  if (!display->roundtrip() || !display->roundtrip()) {
+  // The first round brings the globals, the second the outputs' descriptions and their
+  // places in the layout.
+  if (!display->roundtrip()) {
+    error = "the Wayland compositor closed the connection";
+    return nullptr;
+  }
+  if (display->xdg_outputs_ != nullptr) {
+    for (Output& output : display->outputs_) {
+      output.xdg_output = zxdg_output_manager_v1_get_xdg_output(display->xdg_outputs_, output.output);
+      zxdg_output_v1_add_listener(output.xdg_output, &xdg_output_listener, &output);
+    }
+  }
+  if (!display->roundtrip()) {
     error = "the Wayland compositor closed the connection";
     return nullptr;
   }
@@ -144,12 +182,14 @@ std::unique_ptr<Display> Display::connect(std::string& error) {
 Display::~Display() {
   if (display_ == nullptr) return;
   for (Output& output : outputs_) {
+    if (output.xdg_output != nullptr) zxdg_output_v1_destroy(output.xdg_output);
     if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
       wl_output_release(output.output);
     } else {
       wl_output_destroy(output.output);
     }
   }
+  if (xdg_outputs_ != nullptr) zxdg_output_manager_v1_destroy(xdg_outputs_);
   if (screencopy_ != nullptr) zwlr_screencopy_manager_v1_destroy(screencopy_);
   if (inhibit_manager_ != nullptr) zwlr_input_inhibit_manager_v1_destroy(inhibit_manager_);
   if (layer_shell_ != nullptr) zwlr_layer_shell_v1_destroy(layer_shell_);

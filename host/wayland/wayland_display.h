@@ -3,10 +3,12 @@
 // Implements: connecting (WAYLAND_DISPLAY), binding wl_compositor, wl_shm, wl_seat,
 // xdg_wm_base, the wlr layer shell, input inhibitor and screencopy managers where the
 // compositor offers them, and every wl_output with its name, layout position, current
-// mode, scale and transform; answering xdg_wm_base's pings.
+// mode, scale and transform; answering xdg_wm_base's pings. SPIEGELFLUG_WAYLAND_SHELL=xdg
+// leaves the layer shell unused, so the full-screen windows serve.
+// The outputs' places in the compositor's layout come from zxdg_output where offered
+// (wl_output's own geometry event says 0,0 on wlroots compositors), else from that event.
 // Does not implement: outputs that come or go while the saver runs (the screen is sized
-// once, at the start), zxdg_output (wl_output 4 names the outputs; the layout position
-// comes from the geometry event, which wlroots compositors fill).
+// once, at the start).
 #pragma once
 
 #include <wayland-client.h>
@@ -20,11 +22,14 @@ struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct zwlr_input_inhibit_manager_v1;
 struct zwlr_screencopy_manager_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 namespace host::wayland {
 
 struct Output {
   wl_output* output = nullptr;
+  zxdg_output_v1* xdg_output = nullptr;
   std::uint32_t global_name = 0;
   std::string name;           // "HEADLESS-1"; empty before wl_output 4
   int x = 0, y = 0;           // position in the compositor's layout, logical pixels
@@ -101,7 +106,9 @@ class Display {
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zwlr_input_inhibit_manager_v1* inhibit_manager_ = nullptr;
   zwlr_screencopy_manager_v1* screencopy_ = nullptr;
-  std::deque<Output> outputs_;  // a deque: the listeners hold pointers into it
+  zxdg_output_manager_v1* xdg_outputs_ = nullptr;
+  std::deque<Output> outputs_;
+  bool windows_only_ = false;  // the layer shell ignored  // a deque: the listeners hold pointers into it
 };
 
 }  // namespace host::wayland

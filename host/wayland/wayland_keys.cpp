@@ -1,5 +1,7 @@
 #include "host/wayland/wayland_keys.h"
 
+#include "platform/windows_1252.h"
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <array>
@@ -78,13 +80,6 @@ constexpr std::string_view letters_by_position =  // evdev codes 16..50
     "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM"sv;
 constexpr std::uint32_t first_letter_code = 16;
 
-// Windows-1252 0x80..0x9F; 0 where the code page leaves a byte unassigned.
-constexpr std::array<char32_t, 32> cp1252_high{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 }  // namespace
 
 std::uint16_t virtual_key(std::uint32_t unshifted, std::uint32_t shown, std::uint32_t evdev_code) {
@@ -117,19 +112,11 @@ std::uint16_t virtual_key(std::uint32_t unshifted, std::uint32_t shown, std::uin
   return unknown_virtual_key;
 }
 
-std::uint8_t windows_1252(char32_t code) {
-  if (code < 0x20 || code == 0x7F) return 0;
-  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<std::uint8_t>(code);
-  for (std::size_t i = 0; i < cp1252_high.size(); ++i) {
-    if (cp1252_high[i] != 0 && cp1252_high[i] == code) return static_cast<std::uint8_t>(0x80 + i);
-  }
-  return 0;
-}
-
 std::uint8_t typed_character(char32_t code) {
   // Return, Escape, Tab, Backspace and Ctrl+A..Ctrl+Z.
   if (code >= 0x01 && code <= 0x1B) return static_cast<std::uint8_t>(code);
-  return windows_1252(code);
+  if (code < 0x20 || code == 0x7F) return 0;
+  return win::windows_1252::from_unicode(code).value_or(0);
 }
 
 win::KeyModifier modifiers(const ModifierState& state) {

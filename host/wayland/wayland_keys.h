@@ -25,10 +25,6 @@ inline constexpr std::uint16_t unknown_virtual_key = 0xFF;
 // position.
 std::uint16_t virtual_key(std::uint32_t unshifted, std::uint32_t shown, std::uint32_t evdev_code);
 
-// The Windows-1252 byte for a Unicode character; 0 for control characters and those
-// the code page lacks.
-std::uint8_t windows_1252(char32_t code);
-
 // The character a key press types: `code` is what xkbcommon says it types in the
 // present state, with Ctrl already folded in (Ctrl+A is 1). Return, Escape, Tab,
 // Backspace and Ctrl+letter keep their control characters; other control characters

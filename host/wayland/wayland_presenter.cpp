@@ -61,54 +61,52 @@ void add_backlog(std::vector<win::PixelRect>& backlog, std::span<const win::Pixe
 
 }  // namespace
 
-Presenter::Presenter(win::ScreenSize screen, std::vector<std::uint32_t> initial_picture)
-    : screen_(screen), initial_(std::move(initial_picture)) {
-  initial_.resize(static_cast<std::size_t>(screen.width) * screen.height, 0);
+ScreenSource::ScreenSource(win::ScreenSize size, std::vector<std::uint32_t> initial_picture)
+    : size_(size), initial_(std::move(initial_picture)) {}
+
+win::PixelView ScreenSource::view() const {
+  if (storage_ != nullptr) return storage_->view();
+  return {};
+}
+
+Presenter::Presenter(const ScreenSource& source, win::PixelRect area)
+    : source_(source), area_(area) {
+  // Only a surface that shows the whole screen can hold the framebuffer.
+  const win::ScreenSize screen = source.size();
+  lending_possible_ = area.left == 0 && area.top == 0 && area.right == screen.width &&
+                      area.bottom == screen.height;
 }
 
 Presenter::~Presenter() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
   // A framebuffer still in a buffer moves out before the memory goes.
-  if (lent_ != nullptr && storage_ != nullptr) storage_->move_home();
-}
-
-void Presenter::share(win::ScreenStorage* storage) {
-  // A framebuffer that goes draws no more, wherever it lives.
-  lent_ = nullptr;
-  storage_ = storage;
-  if (storage_ != nullptr) std::vector<std::uint32_t>().swap(initial_);
-}
-
-win::PixelView Presenter::source() const {
-  if (storage_ != nullptr) return storage_->view();
-  if (initial_.empty()) return {};
-  return {initial_.data(), screen_.width, screen_.height, screen_.width};
+  if (lent_ != nullptr && source_.storage() != nullptr) source_.storage()->move_home();
 }
 
 bool Presenter::attach(wl_surface* surface, wl_shm* shm, std::string& error) {
   surface_ = surface;
   shm_ = shm;
   Slot& first = slots_.emplace_back();
-  first.buffer = ShmBuffer::create(shm, screen_.width, screen_.height, error);
+  first.buffer = ShmBuffer::create(shm, width(), height(), error);
   if (!first.buffer) {
     slots_.clear();
     surface_ = nullptr;
     return false;
   }
-  if (storage_ != nullptr && lending_possible_) {
+  if (source_.storage() != nullptr && lending_possible_) {
     // Moving in copies the picture, which covers the whole buffer.
-    storage_->move_to(first.buffer->pixels(), first.buffer->stride());
+    source_.storage()->move_to(first.buffer->pixels(), first.buffer->stride());
     lent_ = first.buffer.get();
   } else {
-    first.missing.assign(1, {0, 0, screen_.width, screen_.height});
+    first.missing.assign(1, {0, 0, width(), height()});
   }
-  pending_.assign(1, {0, 0, screen_.width, screen_.height});
+  pending_.assign(1, {0, 0, width(), height()});
   commit(first);
   return true;
 }
 
 void Presenter::stop_lending() {
-  storage_->move_home();
+  source_.storage()->move_home();
   lent_ = nullptr;
   lending_possible_ = false;
   stats_.lent = false;
@@ -116,11 +114,14 @@ void Presenter::stop_lending() {
 
 void Presenter::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
   ++stats_.presents;
-  const int width = std::min(screen_.width, screen.width);
-  const int height = std::min(screen_.height, screen.height);
+  // Never read past the view, should it be smaller than the screen; buffer pixels.
+  const int right = std::min(area_.right, screen.width);
+  const int bottom = std::min(area_.bottom, screen.height);
   for (const win::PixelRect& given : damage) {
-    const win::PixelRect rect{std::max(given.left, 0), std::max(given.top, 0),
-                              std::min(given.right, width), std::min(given.bottom, height)};
+    const win::PixelRect rect{std::max(given.left, area_.left) - area_.left,
+                              std::max(given.top, area_.top) - area_.top,
+                              std::min(given.right, right) - area_.left,
+                              std::min(given.bottom, bottom) - area_.top};
     if (rect.left >= rect.right || rect.top >= rect.bottom) continue;
     stats_.damaged_pixels +=
         static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
@@ -135,12 +136,12 @@ Presenter::Slot* Presenter::free_slot() {
   }
   if (slots_.size() >= max_buffers) return nullptr;
   std::string error;
-  std::unique_ptr<ShmBuffer> buffer = ShmBuffer::create(shm_, screen_.width, screen_.height, error);
+  std::unique_ptr<ShmBuffer> buffer = ShmBuffer::create(shm_, width(), height(), error);
   // Without memory for another buffer the damage waits for a release.
   if (!buffer) return nullptr;
   Slot& slot = slots_.emplace_back();
   slot.buffer = std::move(buffer);
-  slot.missing.assign(1, {0, 0, screen_.width, screen_.height});
+  slot.missing.assign(1, {0, 0, width(), height()});
   return &slot;
 }
 
@@ -162,18 +163,20 @@ void Presenter::commit(Slot& slot) {
   if (lent_ != &buffer) {
     // Bring the buffer up to the framebuffer: what it missed and what changed now.
     add_backlog(slot.missing, pending_);
-    const win::PixelView view = source();
+    const win::PixelView view = source_.view();
     if (view.pixels != nullptr) {
       for (const win::PixelRect& rect : slot.missing) {
-        const int width = std::min(rect.right, view.width) - rect.left;
-        for (int y = rect.top; y < std::min(rect.bottom, view.height) && width > 0; ++y) {
+        // Buffer pixels; the screen's are area_ further on.
+        const int columns = std::min(rect.right, view.width - area_.left) - rect.left;
+        const int bottom = std::min(rect.bottom, view.height - area_.top);
+        if (columns <= 0 || bottom <= rect.top) continue;
+        for (int y = rect.top; y < bottom; ++y) {
           std::memcpy(buffer.pixels() + static_cast<std::size_t>(y) * buffer.stride() + rect.left,
-                      view.pixels + static_cast<std::size_t>(y) * view.stride + rect.left,
-                      static_cast<std::size_t>(width) * 4);
+                      view.pixels + static_cast<std::size_t>(y + area_.top) * view.stride +
+                          area_.left + rect.left,
+                      static_cast<std::size_t>(columns) * 4);
         }
-        if (width > 0) {
-          stats_.copied_pixels += static_cast<std::uint64_t>(width) * (rect.bottom - rect.top);
-        }
+        stats_.copied_pixels += static_cast<std::uint64_t>(columns) * (bottom - rect.top);
       }
     }
     slot.missing.clear();

@@ -9,7 +9,9 @@
 // was last shown. Commits carry wl_surface.damage_buffer rectangles and wait for the
 // frame callback of the previous one, so a burst of presents between two frames of the
 // output becomes one commit. The figures for SPIEGELFLUG_STATS.
-// Does not implement: scaling (the screen is the output's size), a GPU path.
+// One presenter serves one surface, which shows an area of the screen (all of it on
+// one output; its output's part when one screen spans several).
+// Does not implement: scaling (an area is its output's size), a GPU path.
 #pragma once
 
 #include <wayland-client.h>
@@ -34,17 +36,37 @@ struct PresentStats {
   bool lent = false;  // the framebuffer lived in a buffer at the end
 };
 
+// The screen's pixels wherever they are: the initial picture until the platform's
+// framebuffer takes it over, then the framebuffer.
+class ScreenSource {
+ public:
+  ScreenSource(win::ScreenSize size, std::vector<std::uint32_t> initial_picture);
+
+  win::ScreenSize size() const { return size_; }
+  // Hands the initial picture over (win::Backend::take_initial_screen).
+  std::vector<std::uint32_t> take_initial_picture() { return std::move(initial_); }
+  // The framebuffer, or null once it is going (win::Backend::share_screen).
+  void share(win::ScreenStorage* storage) { storage_ = storage; }
+  win::ScreenStorage* storage() const { return storage_; }
+  // Empty before the framebuffer is shared and after it went.
+  win::PixelView view() const;
+
+ private:
+  win::ScreenSize size_;
+  std::vector<std::uint32_t> initial_;
+  win::ScreenStorage* storage_ = nullptr;
+};
+
 class Presenter {
  public:
-  Presenter(win::ScreenSize screen, std::vector<std::uint32_t> initial_picture);
+  // Shows `area` of the screen (screen pixels, within it); `source` outlives it.
+  Presenter(const ScreenSource& source, win::PixelRect area);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // The screen as it starts, handed over once to become the framebuffer's memory.
-  std::vector<std::uint32_t> take_initial_picture() { return std::move(initial_); }
-  // The framebuffer, or null once it is going (win::Backend::share_screen).
-  void share(win::ScreenStorage* storage);
+  // The framebuffer is going: it draws no more, wherever it lives.
+  void forget_storage() { lent_ = nullptr; }
 
   // From now on show the screen on `surface` (configured), starting with all of it.
   // False with `error` set when no buffer can be made.
@@ -73,24 +95,24 @@ class Presenter {
     std::vector<win::PixelRect> missing;  // what changed since this buffer was shown
   };
 
-  win::PixelView source() const;
   void stop_lending();
+  int width() const { return area_.right - area_.left; }
+  int height() const { return area_.bottom - area_.top; }
   // A buffer that the compositor has released, made if needed; null when all are busy
   // and no more may be made.
   Slot* free_slot();
   void commit(Slot& slot);
   static void frame_done(void* data, wl_callback* callback, std::uint32_t time);
 
-  win::ScreenSize screen_;
-  std::vector<std::uint32_t> initial_;  // emptied when handed over or shared
-  win::ScreenStorage* storage_ = nullptr;
+  const ScreenSource& source_;
+  win::PixelRect area_;
   wl_surface* surface_ = nullptr;
   wl_shm* shm_ = nullptr;
   std::vector<Slot> slots_;
   ShmBuffer* lent_ = nullptr;  // the buffer the framebuffer lives in, if any
   bool lending_possible_ = true;
   wl_callback* frame_ = nullptr;  // the frame callback of the last commit, until done
-  std::vector<win::PixelRect> pending_;  // damage not yet committed
+  std::vector<win::PixelRect> pending_;  // damage not yet committed, buffer pixels
   PresentStats stats_;
 };
 

@@ -41,16 +41,26 @@ constexpr const char* window_title = "Spiegelflug";
 }  // namespace
 
 std::unique_ptr<CoverSurface> CoverSurface::open(const Display& display, const Output& output,
-                                                 KeyboardFocus keyboard, std::string& error) {
+                                                 Paint paint, KeyboardFocus keyboard,
+                                                 PointerInput pointer, std::string& error) {
   std::unique_ptr<CoverSurface> made(new CoverSurface);
   made->surface_ = wl_compositor_create_surface(display.compositor());
   made->scale_ = output.scale;
+  made->width_ = output.width();
+  made->height_ = output.height();
   wl_surface_set_buffer_scale(made->surface_, output.scale);
-  // Opaque: the compositor need draw nothing below it.
-  wl_region* opaque = wl_compositor_create_region(display.compositor());
-  wl_region_add(opaque, 0, 0, output.width(), output.height());
-  wl_surface_set_opaque_region(made->surface_, opaque);
-  wl_region_destroy(opaque);
+  if (paint == Paint::drawn) {
+    // Opaque: the compositor need draw nothing below it.
+    wl_region* opaque = wl_compositor_create_region(display.compositor());
+    wl_region_add(opaque, 0, 0, output.width(), output.height());
+    wl_surface_set_opaque_region(made->surface_, opaque);
+    wl_region_destroy(opaque);
+  }
+  if (pointer == PointerInput::passed_through) {
+    wl_region* none = wl_compositor_create_region(display.compositor());
+    wl_surface_set_input_region(made->surface_, none);
+    wl_region_destroy(none);
+  }
 
   if (display.layer_shell() != nullptr) {
     made->role_ = SurfaceRole::overlay_layer;
@@ -85,10 +95,21 @@ std::unique_ptr<CoverSurface> CoverSurface::open(const Display& display, const O
 }
 
 CoverSurface::~CoverSurface() {
+  clear_.reset();
   if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
   if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
   if (xdg_surface_ != nullptr) xdg_surface_destroy(xdg_surface_);
   if (surface_ != nullptr) wl_surface_destroy(surface_);
+}
+
+bool CoverSurface::show_clear(wl_shm* shm, std::string& error) {
+  // A new file reads as zeros: clear pixels without a byte written.
+  clear_ = ShmBuffer::create(shm, width_, height_, error, WL_SHM_FORMAT_ARGB8888);
+  if (!clear_) return false;
+  wl_surface_attach(surface_, clear_->get(), 0, 0);
+  wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
+  wl_surface_commit(surface_);
+  return true;
 }
 
 bool CoverSurface::take_close_request() {

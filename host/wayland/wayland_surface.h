@@ -6,7 +6,10 @@
 // zone of its own (it lies over panels too), keyboard focus for the surface that owns
 // the input (exclusive keyboard interactivity on the layer), the buffer scale of the
 // output, an opaque region, acknowledging the compositor's configure events, and
-// noticing when the compositor closes the surface.
+// noticing when the compositor closes the surface. Two uses beside the drawn surface:
+// a drawing-only saver's surface lets the pointer through (an empty input region), and
+// the saver that owns input lays a clear surface on each output that such a saver
+// draws on, so that the pointer over it still reaches the owner.
 // Does not implement: drawing (wayland_presenter.cpp), input (wayland_input.cpp).
 #pragma once
 
@@ -15,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "host/wayland/shm_buffer.h"
 #include "host/wayland/wayland_display.h"
 
 struct zwlr_layer_surface_v1;
@@ -24,13 +28,16 @@ struct xdg_toplevel;
 namespace host::wayland {
 
 enum class KeyboardFocus { owned, none };
+enum class PointerInput { taken, passed_through };
+enum class Paint { drawn, clear };  // clear: see show_clear
 enum class SurfaceRole { overlay_layer, full_screen_window };
 
 class CoverSurface {
  public:
   // nullptr with `error` set when the compositor cannot give a role.
   static std::unique_ptr<CoverSurface> open(const Display& display, const Output& output,
-                                            KeyboardFocus keyboard, std::string& error);
+                                            Paint paint, KeyboardFocus keyboard,
+                                            PointerInput pointer, std::string& error);
   ~CoverSurface();
   CoverSurface(const CoverSurface&) = delete;
   CoverSurface& operator=(const CoverSurface&) = delete;
@@ -47,6 +54,10 @@ class CoverSurface {
   // A full-screen window whose close button or shortcut was used; cleared by asking.
   bool take_close_request();
 
+  // Shows nothing but what lies below (a clear buffer), for a surface that only takes
+  // the pointer. Once configured; false with `error` set when no buffer can be made.
+  bool show_clear(wl_shm* shm, std::string& error);
+
  private:
   CoverSurface() = default;
   friend struct SurfaceListeners;
@@ -57,6 +68,8 @@ class CoverSurface {
   xdg_toplevel* toplevel_ = nullptr;
   SurfaceRole role_ = SurfaceRole::overlay_layer;
   int scale_ = 1;
+  int width_ = 0, height_ = 0;  // the output's pixels
+  std::unique_ptr<ShmBuffer> clear_;
   bool configured_ = false;
   bool closed_ = false;
   bool close_requested_ = false;

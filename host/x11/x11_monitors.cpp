@@ -16,13 +16,6 @@ namespace host {
 
 namespace {
 
-std::string program_path() {
-  char path[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  return std::string(path, static_cast<std::size_t>(length));
-}
-
 class X11MonitorCover final : public MonitorCover {
  public:
   X11MonitorCover(CoverRequest request, std::vector<win::PixelRect> others)
@@ -37,7 +30,7 @@ class X11MonitorCover final : public MonitorCover {
   void start() override {
     if (others_.empty() || covers_) return;
     covers_ = x11::CoverWindows::open(others_);
-    const std::string program = program_path();
+    const std::string program = monitors::SaverGroup::this_program();
     if (!covers_ || program.empty()) {
       std::fputs("spiegelflug: cannot cover the other monitors; they stay visible\n", stderr);
       return;

@@ -106,6 +106,16 @@ TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
       {{"--root", "/c"}, "--root runs the saver; the command line must be empty or /s"},
       {{"--preview", "--root"}, "--preview opens a window of its own"},
       {{"--headless", "--monitors", "each", "/s"}, "--monitors chooses the monitors"},
+      {{"--headless", "--backend", "x11", "/s"}, "--backend cannot go with --headless"},
+      {{"--backend", "wayland", "--window", "/s"}, "--window works only with --backend x11"},
+      {{"--backend", "wayland", "--screen", "64x48", "/s"}, "--screen works only with"},
+      {{"--headless", "--wayland-output", "DP-1", "/s"}, "--wayland-output cannot go with --headless"},
+      {{"--backend", "x11", "--wayland-output", "DP-1", "/s"},
+       "--wayland-output works only with the Wayland backend"},
+      {{"--backend", "wayland", "--wayland-output", "DP-1", "--monitors", "span", "/s"},
+       "--wayland-output draws on one output; it cannot go with --monitors"},
+      {{"--backend", "wayland", "--wayland-output", "DP-1", "/c"},
+       "--wayland-output runs the saver; the command line must be /s"},
   };
   for (const Case& c : cases) {
     host_test::TempFolder folder;

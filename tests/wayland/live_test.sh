@@ -9,7 +9,10 @@
 #     the saver and gets none of the keys; the right password ends the saver, a wrong
 #     one shows the notice;
 #   - the push intro starts from the compositor's real desktop (screencopy): its first
-#     frames show the desktop's colour moving.
+#     frames show the desktop's colour moving;
+#   - --monitors span covers both with one saver, --monitors primary leaves the second;
+#   - without the layer shell (SPIEGELFLUG_WAYLAND_SHELL=xdg) full-screen windows cover
+#     both outputs and a key ends the saver.
 # Usage: live_test.sh PATH/TO/spiegelflug PATH/TO/wayland_test_client
 # Exit status 77 (skipped) when sway, grim, wtype or ImageMagick are missing.
 set -uo pipefail
@@ -145,7 +148,7 @@ centred() {
 }
 
 # The outputs that the saver covers.
-covered="1"
+covered="1 2"
 
 start_sway || exit 1
 # The desktop must be on both outputs before a copy of it can show.
@@ -187,17 +190,23 @@ done
 wtype -s 300 -k Escape
 expect_exit "Escape"
 
-# 3. A pointer move of 3 pixels leaves the saver running, one of 10 more ends it.
-start_saver -2
-sleep 0.7
-"$client" pointer 1,0 || fail "the virtual pointer did not move"
-"$client" pointer 3,0
-sleep 0.5
-expect_running "a pointer move of 3 pixels"
-if [ -n "$saver_pid" ]; then
-  "$client" pointer 10,0
-  expect_exit "a pointer move of 13 pixels"
-fi
+# 3. A pointer move of 3 pixels leaves the saver running, one of 10 more ends it: over
+# the first output (its own surface) and over the second (the owner's clear surface
+# below the drawing-only saver there).
+for n in $covered; do
+  output_var="SWAY_OUTPUT_$n"
+  [ "$n" = 2 ] && "$client" pointer "${SWAY_SIZE_1%x*},100"  # onto the second output
+  start_saver -2
+  sleep 0.7
+  "$client" pointer 1,0 || fail "the virtual pointer did not move"
+  "$client" pointer 3,0
+  sleep 0.5
+  expect_running "a pointer move of 3 pixels over ${!output_var}"
+  if [ -n "$saver_pid" ]; then
+    "$client" pointer 10,0
+    expect_exit "a pointer move of 13 pixels over ${!output_var}"
+  fi
+done
 
 # 4. Protection: another client's windows stay below and get no key; the password.
 password=$'K\xc3\xbchl42'  # "Kühl42" in UTF-8, as wtype takes it
@@ -247,6 +256,62 @@ keys=$(cat "$work"/window*.log | grep -c '^key' || true)
 [ "$keys" -eq 0 ] && pass "the other client got no key" || fail "the other client got $keys keys"
 kill $window_pid 2>/dev/null
 window_pid=""
+
+# 5. --monitors span: one saver over both outputs, mirrored about the box's centre;
+# --monitors primary: the other output keeps the desktop.
+rm -rf "$work/windows"
+write_control_ini "$work/windows" -2
+"$binary" --windows-dir "$work/windows" --monitors span /s >"$work/saver.log" 2>&1 &
+saver_pid=$!
+sleep 1.5
+grim -t ppm "$work/span.ppm"
+s1=$(shot "$SWAY_OUTPUT_1" "$work/span1.ppm" && share "$work/span1.ppm" "$desktop")
+s2=$(shot "$SWAY_OUTPUT_2" "$work/span2.ppm" && share "$work/span2.ppm" "$desktop")
+width=$(( ${SWAY_SIZE_1%x*} + ${SWAY_SIZE_2%x*} ))
+# Where both outputs lie (the rows of the lower one) the outlines are mirrored about the
+# box's vertical centre line.
+strip="${width}x${SWAY_SIZE_2#*x}+0+0"
+box=$(convert "$work/span.ppm" -crop "$strip" +repage -bordercolor black -border 1 -fuzz 2% -trim -format '%w %X' info:)
+read -r box_width box_x <<<"$box"
+if awk "BEGIN {exit !($s1 == 0 && $s2 == 0)}" &&
+   awk -v w="$box_width" -v x="${box_x#+}" -v W="$width" \
+     'BEGIN {c = x - 1 + w / 2 - W / 2; exit !(w > W / 2 && c <= 2 && c >= -2)}'; then
+  pass "--monitors span: one saver over both outputs, mirrored about the middle of the $width pixels"
+else
+  fail "--monitors span: desktop shares $s1 and $s2, lit columns $box_width from $box_x"
+fi
+wtype -s 300 -k Escape
+expect_exit "Escape in the spanning saver"
+"$binary" --windows-dir "$work/windows" --monitors primary /s >"$work/saver.log" 2>&1 &
+saver_pid=$!
+sleep 1
+s1=$(shot "$SWAY_OUTPUT_1" "$work/primary1.ppm" && share "$work/primary1.ppm" "$desktop")
+s2=$(shot "$SWAY_OUTPUT_2" "$work/primary2.ppm" && share "$work/primary2.ppm" "$desktop")
+if awk "BEGIN {exit !($s1 == 0 && $s2 > 0.99)}"; then
+  pass "--monitors primary: $SWAY_OUTPUT_2 keeps the desktop"
+else
+  fail "--monitors primary: desktop shares $s1 and $s2"
+fi
+wtype -s 300 -k Escape
+expect_exit "Escape with --monitors primary"
+
+# 6. Full-screen windows where the layer shell is not used: one saver spans the outputs,
+# so that every key reaches it.
+SPIEGELFLUG_WAYLAND_SHELL=xdg start_saver -2
+sleep 1
+for n in $covered; do
+  output_var="SWAY_OUTPUT_$n"
+  shot "${!output_var}" "$work/window$n.ppm"
+  s=$(share "$work/window$n.ppm" "$desktop")
+  l=$(lit "$work/window$n.ppm")
+  if awk "BEGIN {exit !($s == 0 && $l > 0)}"; then
+    pass "a full-screen window covers ${!output_var} (lit $l)"
+  else
+    fail "the full-screen window on ${!output_var}: desktop share $s, lit $l"
+  fi
+done
+wtype -s 300 -k Escape
+expect_exit "Escape in the full-screen windows"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures checks failed"

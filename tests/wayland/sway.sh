@@ -5,20 +5,21 @@
 # sway refuses to run as root, so it runs as the unprivileged user nobody, in a runtime
 # folder that user owns; clients (of any user) reach it through that folder's socket.
 
-# The desktop's colour and the outputs' layout.
-SWAY_DESKTOP_RGB="32 64 128"   # #204080
-SWAY_OUTPUT_1="HEADLESS-1" SWAY_SIZE_1="800x600"
-SWAY_OUTPUT_2="HEADLESS-2" SWAY_SIZE_2="640x480"
+# The outputs' names and sizes (a caller may set the sizes before start_sway); the
+# second lies right of the first, the desktop is #204080.
+SWAY_OUTPUT_1="HEADLESS-1" SWAY_SIZE_1="${SWAY_SIZE_1:-800x600}"
+SWAY_OUTPUT_2="HEADLESS-2" SWAY_SIZE_2="${SWAY_SIZE_2:-640x480}"
 
 # start_sway: starts sway and exports XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK.
 # Sets SWAY_PID. Needs $work (a scratch folder).
 start_sway() {
   local run="$work/run" tries=0
+  rm -rf "$run"
   mkdir -m 700 "$run"
   chown 65534:65534 "$run"
   cat >"$work/sway.config" <<CONFIG
 output $SWAY_OUTPUT_1 mode $SWAY_SIZE_1 pos 0 0
-output $SWAY_OUTPUT_2 mode $SWAY_SIZE_2 pos 800 0
+output $SWAY_OUTPUT_2 mode $SWAY_SIZE_2 pos ${SWAY_SIZE_1%x*} 0
 output * bg #204080 solid_color
 default_border none
 CONFIG
