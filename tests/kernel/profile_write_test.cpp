@@ -1,5 +1,6 @@
 // Writing profile files: edits that change only what they must, failures that change
 // nothing, and writers in two processes that lose nothing.
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -181,6 +182,37 @@ TEST_F(ProfileWriteTest, ReplacementKeepsThePermissions) {
   struct stat info {};
   ASSERT_EQ(::stat(profile_path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(ProfileWriteTest, AFileThatCannotBeGivenBackToItsOwnerIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  constexpr uid_t nobody = 65534;
+  std::filesystem::permissions(temp_path(), std::filesystem::perms(0755));
+  write_profile("[A]\na=1\n");
+  std::filesystem::permissions(windows_dir(), std::filesystem::perms(0777));
+  // Root's file, writable by anyone: a write by another user would make it that user's.
+  ASSERT_EQ(::chmod(profile_path().c_str(), 0666), 0);
+  const auto write_as_nobody = [] {
+    return run_in_child([] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+        return 2;
+      }
+      return WritePrivateProfileString("A", "a", "2", "control.ini") ? 1 : 0;
+    });
+  };
+  EXPECT_EQ(write_as_nobody(), 0);
+  EXPECT_EQ(profile(), "[A]\na=1\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(profile_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+
+  // The user's own file is replaced and stays the user's.
+  ASSERT_EQ(::chown(profile_path().c_str(), nobody, nobody), 0);
+  EXPECT_EQ(write_as_nobody(), 1);
+  EXPECT_EQ(profile(), "[A]\na=2\n");
+  ASSERT_EQ(::stat(profile_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, nobody);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
 }
 
 TEST_F(ProfileWriteTest, LinksAreFollowedToTheFileTheyLeadTo) {
