@@ -9,12 +9,12 @@
 #   /c: typed values and OK land in Wine's control.ini as the headless build writes them;
 #     Cancel writes nothing;
 #   /p HWND: the saver fills a window that a small program makes, ticks there, and ends
-#     when the window is destroyed.
+#     when the window is destroyed; /c:HWND: the configuration is owned by that window.
 # Usage: wine_test.sh WINE64 WINDOWS_BUILD_DIR HEADLESS_BINARY
 set -u
 wine="$1"
 scr="$2/platform/win32/spiegelflug.scr"
-preview_host="$2/tests/windows/preview_host.exe"
+settings_page="$2/tests/windows/settings_page.exe"
 headless="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 wineserver="$(dirname "$wine")/wineserver"
@@ -265,10 +265,17 @@ fi
 write_ini "$windows/control.ini" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
 rm -f "$work/preview.bmp"
 if SPIEGELFLUG_TEST_TICKS=20 SPIEGELFLUG_TEST_SNAPSHOT="$(winpath "$work/preview.bmp")" \
-  timeout 60 "$wine" "$preview_host" "$(winpath "$scr")" "$(winpath "$work/preview.bmp")"; then
+  timeout 60 "$wine" "$settings_page" preview "$(winpath "$scr")" "$(winpath "$work/preview.bmp")"; then
   pass "/p: the saver fills the preview window, ticks there and ends with it"
 else
-  fail "/p: see preview_host's message"
+  fail "/p: see settings_page's message"
+fi
+
+# /c:HWND: the configuration dialog is owned by that window.
+if timeout 60 "$wine" "$settings_page" configure "$(winpath "$scr")"; then
+  pass "/c:HWND: the configuration dialog is owned by that window"
+else
+  fail "/c:HWND: see settings_page's message"
 fi
 
 [ "$failures" -eq 0 ] && echo "all Wine tests passed" || echo "$failures Wine test(s) failed"
