@@ -2,7 +2,8 @@
 //
 // Contract: reached through platform/win.h. Each addition stands for something a 16-bit
 // program gets from its memory model rather than from a Windows function, so a native
-// build supplies the same names as plain casts (platform/win32/extensions.h).
+// build supplies its own definitions of the same names (platform/win32/win_hook.cpp:
+// tokens again, since a 64-bit pointer does not fit a 32-bit LPARAM).
 #pragma once
 
 #include "platform/win.h"

@@ -18,7 +18,6 @@ inline constexpr win::UINT em_getsel = win::EM_GETSEL;
 inline constexpr win::UINT em_setsel = win::EM_SETSEL;
 inline constexpr win::UINT em_getmodify = win::EM_GETMODIFY;
 inline constexpr win::UINT em_setmodify = win::EM_SETMODIFY;
-inline constexpr win::UINT em_replacesel = win::EM_REPLACESEL;
 inline constexpr win::UINT em_limittext = win::EM_LIMITTEXT;
 inline constexpr win::UINT em_setpasswordchar = win::EM_SETPASSWORDCHAR;
 inline constexpr win::UINT bm_getcheck = win::BM_GETCHECK;

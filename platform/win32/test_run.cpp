@@ -15,7 +15,9 @@ struct TestRun {
   std::optional<LONG> clock;
   unsigned long ticks = 0;  // 0: no limit
   std::string snapshot;
+  std::string desktop;
   unsigned long seen = 0;
+  bool desktop_shown = false;
 };
 
 TestRun& test_run() {
@@ -24,6 +26,7 @@ TestRun& test_run() {
     if (const char* c = std::getenv("SPIEGELFLUG_TEST_CLOCK")) r.clock = std::strtol(c, nullptr, 10);
     if (const char* t = std::getenv("SPIEGELFLUG_TEST_TICKS")) r.ticks = std::strtoul(t, nullptr, 10);
     if (const char* s = std::getenv("SPIEGELFLUG_TEST_SNAPSHOT")) r.snapshot = s;
+    if (const char* d = std::getenv("SPIEGELFLUG_TEST_DESKTOP")) r.desktop = d;
     return r;
   }();
   return run;
@@ -83,6 +86,28 @@ bool write_snapshot(HWND window, const std::string& path) {
 }  // namespace
 
 std::optional<LONG> test_clock() { return test_run().clock; }
+
+void before_test_tick(HWND window) {
+  TestRun& run = test_run();
+  if (run.desktop.empty() || run.desktop_shown) return;
+  run.desktop_shown = true;
+  auto* picture = static_cast<HBITMAP>(
+      LoadImageA(nullptr, run.desktop.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  if (picture == nullptr) {
+    std::fprintf(stderr, "spiegelflug: cannot read the test desktop %s\n", run.desktop.c_str());
+    ExitProcess(2);
+  }
+  BITMAP size = {};
+  GetObjectA(picture, sizeof size, &size);
+  HDC window_dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(window_dc);
+  HGDIOBJ old = SelectObject(memory, picture);
+  BitBlt(window_dc, 0, 0, size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(window, window_dc);
+  DeleteObject(picture);
+}
 
 void count_test_tick(HWND window) {
   TestRun& run = test_run();

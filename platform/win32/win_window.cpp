@@ -57,6 +57,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPAR
   if (session().preview_parent != nullptr && is_input(message)) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
+  if (message == WM_TIMER) before_test_tick(window);
   LRESULT result = 0;
   {
     IncomingScope incoming(window, message, wParam, lParam);

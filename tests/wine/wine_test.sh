@@ -9,12 +9,13 @@
 #   /c: typed values and OK land in Wine's control.ini as the headless build writes them;
 #     Cancel writes nothing;
 #   /p HWND: the saver fills a window that a small program makes, ticks there, and ends
-#     when the window is destroyed.
+#     when the window is destroyed; /c:HWND: the configuration is owned by that window.
 # Usage: wine_test.sh WINE64 WINDOWS_BUILD_DIR HEADLESS_BINARY
 set -u
 wine="$1"
 scr="$2/platform/win32/spiegelflug.scr"
-preview_host="$2/tests/windows/preview_host.exe"
+settings_page="$2/tests/windows/settings_page.exe"
+stretch_mode="$2/tests/windows/stretch_mode.exe"
 headless="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 wineserver="$(dirname "$wine")/wineserver"
@@ -71,7 +72,10 @@ write_ini() {
 "$wineserver" -w
 
 clock=757382400
-# compare_run NAME TICKS INI-LINES...
+# compare_run NAME TICKS INI-LINES...; with $desktop set, both builds start from that
+# picture (the Windows build through SPIEGELFLUG_TEST_DESKTOP). Prints the number of
+# differing pixels into $differ.
+desktop=""
 compare_run() {
   local name="$1" ticks="$2"
   shift 2
@@ -79,18 +83,24 @@ compare_run() {
   mkdir -p "$work/headless"
   write_ini "$work/headless/control.ini" "$@"
   rm -f "$work/wine.bmp"
-  SPIEGELFLUG_TEST_CLOCK=$clock SPIEGELFLUG_TEST_TICKS=$ticks \
+  local wine_desktop=() headless_desktop=()
+  if [ -n "$desktop" ]; then
+    wine_desktop=(SPIEGELFLUG_TEST_DESKTOP="$(winpath "$desktop.bmp")")
+    headless_desktop=(--desktop "$desktop.png")
+  fi
+  env "${wine_desktop[@]}" SPIEGELFLUG_TEST_CLOCK=$clock SPIEGELFLUG_TEST_TICKS=$ticks \
     SPIEGELFLUG_TEST_SNAPSHOT="$(winpath "$work/wine.bmp")" \
     timeout 60 "$wine" "$scr" /s
   local status=$?
   "$headless" --headless --screen 640x480 --clock $clock --ticks "$ticks" \
-    --snapshot "$work/headless.png" --windows-dir "$work/headless" /s
+    "${headless_desktop[@]}" --snapshot "$work/headless.png" --windows-dir "$work/headless" /s
+  differ=-1
   if [ "$status" -ne 0 ] || [ ! -s "$work/wine.bmp" ]; then
     fail "pixels $name: the Windows build ended with $status and no snapshot"
     return
   fi
-  local differ
   differ=$(compare -metric AE "$work/wine.bmp" "$work/headless.png" "$work/diff-$name.png" 2>&1)
+  [ -n "${expect_difference:-}" ] && return
   if [ "$differ" = "0" ]; then
     pass "pixels $name: identical after $ticks ticks"
   else
@@ -114,6 +124,31 @@ for kind in -1 1 2 3 4 5 6 7 8 9 10 11; do
 done
 compare_run "intro0" 250 "$fast" "Speed=10" "[Screen Saver.Zemlaro]" "introType=0"
 compare_run "intro12" 400 "$fast" "Speed=10" "[Screen Saver.Zemlaro]" "introType=12"
+
+# The intros while they run, on the same picture in both builds: today's systems give a
+# new window no picture of what lay beneath it (Wine's starts black), so the Windows
+# build paints this one into the saver window before its first tick.
+desktop="$work/desktop"
+convert -size 640x480 gradient:red-blue -fill yellow -draw "circle 320,240 400,300" \
+  -fill green -draw "rectangle 50,50 200,150" -fill white -draw "rectangle 500,20 630,470" \
+  "BMP3:$desktop.bmp" && convert "$desktop.bmp" "$desktop.png"
+for kind in 0 1 2 3 4 5 6 7 8 9 10 12; do
+  for ticks in 5 37; do
+    compare_run "running-intro$kind-$ticks" "$ticks" "$fast" "Speed=10" "[Screen Saver.Zemlaro]" \
+      "introType=$kind"
+  done
+done
+# The shrinking picture (kind 11) differs while it runs: both implementations combine the
+# rows and columns that a shrinking StretchBlt drops with AND (BLACKONWHITE), but Wine
+# drops others than ours (the choice is the platform's). stretch_mode shows which.
+expect_difference=1 compare_run "running-intro11-5" 5 "$fast" "Speed=10" \
+  "[Screen Saver.Zemlaro]" "introType=11"
+if stretch=$("$wine" "$stretch_mode"); then
+  pass "pixels running-intro11-5: $differ pixels differ, as Wine shrinks by other rows: $(tr '\n' ';' <<<"$stretch")"
+else
+  fail "stretch_mode: Wine no longer combines shrunk rows with AND: $stretch"
+fi
+desktop=""
 
 # --- The modes, each in X windows of its own (no virtual desktop). --------------------
 "$wine" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
@@ -265,10 +300,17 @@ fi
 write_ini "$windows/control.ini" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
 rm -f "$work/preview.bmp"
 if SPIEGELFLUG_TEST_TICKS=20 SPIEGELFLUG_TEST_SNAPSHOT="$(winpath "$work/preview.bmp")" \
-  timeout 60 "$wine" "$preview_host" "$(winpath "$scr")" "$(winpath "$work/preview.bmp")"; then
+  timeout 60 "$wine" "$settings_page" preview "$(winpath "$scr")" "$(winpath "$work/preview.bmp")"; then
   pass "/p: the saver fills the preview window, ticks there and ends with it"
 else
-  fail "/p: see preview_host's message"
+  fail "/p: see settings_page's message"
+fi
+
+# /c:HWND: the configuration dialog is owned by that window.
+if timeout 60 "$wine" "$settings_page" configure "$(winpath "$scr")"; then
+  pass "/c:HWND: the configuration dialog is owned by that window"
+else
+  fail "/c:HWND: see settings_page's message"
 fi
 
 [ "$failures" -eq 0 ] && echo "all Wine tests passed" || echo "$failures Wine test(s) failed"
