@@ -38,6 +38,22 @@ namespace {
 
 using namespace host::sdl;
 
+bool is_size_event(const SDL_Event& event) {
+  return event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_RESIZED ||
+                                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+}
+
+// True when `event`, or one waiting behind it, tells of a new window size.
+bool size_event_seen(const SDL_Event& event) {
+  if (is_size_event(event)) return true;
+  SDL_Event waiting[32];
+  const int count =
+      SDL_PeepEvents(waiting, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  // More than were looked at, or no answer: take it as a change.
+  if (count < 0 || count == 32) return true;
+  return std::any_of(waiting, waiting + count, is_size_event);
+}
+
 bool stats_wanted() {
   const char* value = std::getenv("SPIEGELFLUG_STATS");
   return value != nullptr && std::strcmp(value, "1") == 0;
@@ -233,9 +249,10 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     }
     // SDL gives up the window's surface when it learns, reading the display's events as
     // it just did, that the window changed size; the framebuffer must leave it before
-    // anything asks SDL for the surface again. Window events tell of every such change.
+    // anything asks SDL for the surface again. A size event tells of every such change,
+    // even of one undone within the same read; shown and exposed windows keep it.
     if (event.type == SDL_WINDOWEVENT || SDL_HasEvent(SDL_WINDOWEVENT)) {
-      presenter_.release_if_resized();
+      if (size_event_seen(event)) presenter_.release_surface();
     }
     if (take_event(event, out)) return win::WaitOutcome::event;
   }

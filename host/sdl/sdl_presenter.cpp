@@ -55,20 +55,11 @@ void Presenter::share(win::ScreenStorage* storage) {
 }
 
 void Presenter::window_changed() {
+  // A framebuffer in the surface stays there: the backend moved it out already if the
+  // size changed (release_surface), and a shown or exposed window keeps its surface.
   redraw_pending_ = true;
-  release_if_resized();
   // The pointer's events need the new placement before anything is drawn.
   surface();
-}
-
-void Presenter::release_if_resized() {
-  if (lent_ == nullptr) return;
-  // SDL gives up a window's surface when, and only when, it learns of a new size, and it
-  // takes the new size at that same moment. Shown and exposed windows keep the surface,
-  // and the framebuffer stays in it: moving out and in copies the screen twice.
-  int width = 0, height = 0;
-  SDL_GetWindowSizeInPixels(window_, &width, &height);
-  if (width != lent_->w || height != lent_->h) release_surface();
 }
 
 void Presenter::release_surface() {

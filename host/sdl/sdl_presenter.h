@@ -56,11 +56,9 @@ class Presenter {
   void share(win::ScreenStorage* storage);
   // The window was shown, exposed or resized: draw everything again at the next chance.
   void window_changed();
-  // SDL may replace or free the window's surface before the next present: the window is
-  // about to close. Moves the framebuffer out of it.
+  // SDL may replace or free the window's surface before the next present: the window
+  // changed size or is about to close. Moves the framebuffer out of it.
   void release_surface();
-  // The same, only when the window's size is no longer the surface's: window events came.
-  void release_if_resized();
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage);
   // Draws everything now if the window asked for it.

@@ -71,9 +71,8 @@ class WaylandBackend final : public win::Backend {
 
   win::ScreenSize screen_size() const override { return screen_; }
 
-  void initial_screen(std::span<std::uint32_t> pixels) override {
-    const std::span<const std::uint32_t> picture = presenter_.initial_picture();
-    std::copy_n(picture.begin(), std::min(pixels.size(), picture.size()), pixels.begin());
+  std::vector<std::uint32_t> take_initial_screen() override {
+    return presenter_.take_initial_picture();
   }
 
   void share_screen(win::ScreenStorage* storage) override { presenter_.share(storage); }

@@ -41,8 +41,9 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // The screen as it starts, until the framebuffer is shared.
-  std::span<const std::uint32_t> initial_picture() const { return initial_; }
+  // Hands over the screen as it starts (win::Backend::take_initial_screen); the
+  // framebuffer keeps it, so nothing here holds a second screenful.
+  std::vector<std::uint32_t> take_initial_picture() { return std::move(initial_); }
   // The framebuffer, or null once it is going (win::Backend::share_screen).
   void share(win::ScreenStorage* storage);
 
@@ -82,7 +83,7 @@ class Presenter {
   static void frame_done(void* data, wl_callback* callback, std::uint32_t time);
 
   win::ScreenSize screen_;
-  std::vector<std::uint32_t> initial_;  // emptied when the framebuffer is shared
+  std::vector<std::uint32_t> initial_;  // until the framebuffer takes it
   win::ScreenStorage* storage_ = nullptr;
   wl_surface* surface_ = nullptr;
   wl_shm* shm_ = nullptr;

@@ -94,7 +94,7 @@ Window open_preview(Display* display, win::ScreenSize size, Atom& delete_window)
 struct EmbedBackend::State {
   EmbedTarget& target;
   WindowPresenter presenter;
-  std::vector<std::uint32_t> initial;
+  std::vector<std::uint32_t> initial;  // until the framebuffer takes it
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   bool stop = false;
 };
@@ -183,9 +183,8 @@ EmbedBackend::EmbedBackend(std::unique_ptr<State> state) : state_(std::move(stat
 
 EmbedBackend::~EmbedBackend() = default;
 
-void EmbedBackend::initial_screen(std::span<std::uint32_t> pixels) {
-  std::copy_n(state_->initial.begin(), std::min(pixels.size(), state_->initial.size()),
-              pixels.begin());
+std::vector<std::uint32_t> EmbedBackend::take_initial_screen() {
+  return std::move(state_->initial);
 }
 
 std::uint32_t EmbedBackend::now_ms() {
@@ -242,14 +241,11 @@ void EmbedBackend::take_events() {
 
 void EmbedBackend::redraw_all() {
   redraw_pending_ = false;
-  win::PixelView view;
-  if (storage_ != nullptr) {
-    view = storage_->view();
-  } else {
-    view = {state_->initial.data(), screen_.width, screen_.height, screen_.width};
-  }
+  // The framebuffer took the initial picture; before it came and once it has gone there
+  // is nothing to draw.
+  if (storage_ == nullptr) return;
   const win::PixelRect all{0, 0, screen_.width, screen_.height};
-  state_->presenter.put(view, {&all, 1});
+  state_->presenter.put(storage_->view(), {&all, 1});
 }
 
 win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_ms,

@@ -68,7 +68,7 @@ class EmbedBackend final : public win::Backend {
   ~EmbedBackend() override;
 
   win::ScreenSize screen_size() const override { return screen_; }
-  void initial_screen(std::span<std::uint32_t> pixels) override;
+  std::vector<std::uint32_t> take_initial_screen() override;
   void share_screen(win::ScreenStorage* storage) override { storage_ = storage; }
   std::uint32_t now_ms() override;
   std::int64_t calendar_seconds() override;
