@@ -39,6 +39,22 @@ namespace {
 
 using namespace host::sdl;
 
+bool is_size_event(const SDL_Event& event) {
+  return event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_RESIZED ||
+                                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+}
+
+// True when `event`, or one waiting behind it, tells of a new window size.
+bool size_event_seen(const SDL_Event& event) {
+  if (is_size_event(event)) return true;
+  SDL_Event waiting[32];
+  const int count =
+      SDL_PeepEvents(waiting, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  // More than were looked at, or no answer: take it as a change.
+  if (count < 0 || count == 32) return true;
+  return std::any_of(waiting, waiting + count, is_size_event);
+}
+
 bool stats_wanted() {
   const char* value = std::getenv("SPIEGELFLUG_STATS");
   return value != nullptr && std::strcmp(value, "1") == 0;

@@ -94,7 +94,7 @@ Window open_preview(Display* display, win::ScreenSize size, Atom& delete_window)
 struct EmbedBackend::State {
   EmbedTarget& target;
   WindowPresenter presenter;
-  std::vector<std::uint32_t> initial;
+  std::vector<std::uint32_t> initial;  // until the framebuffer takes it
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   bool stop = false;
 };
