@@ -165,22 +165,6 @@ void SdlBackend::open_window() {
   window_open_ms_ = now_ms();
 }
 
-namespace {
-
-// Whether SDL has told, with this event or one still queued, of a new window size.
-bool size_change_pending(const SDL_Event& event) {
-  const auto size_change = [](const SDL_Event& e) {
-    return e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                         e.window.event == SDL_WINDOWEVENT_RESIZED);
-  };
-  if (size_change(event)) return true;
-  SDL_Event queued[32];
-  const int count = SDL_PeepEvents(queued, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-  return std::any_of(queued, queued + std::max(count, 0), size_change);
-}
-
-}  // namespace
-
 int SdlBackend::next_event(SDL_Event& event, std::optional<int> timeout_ms) {
   if (InputGuard* guard = window_->guard()) return guard->wait_event(event, timeout_ms);
   if (!timeout_ms) return SDL_WaitEvent(&event);
@@ -268,7 +252,7 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     // it just did, that the window changed size; the framebuffer must leave it before
     // anything asks SDL for the surface again. The size may have changed back already
     // (the guard undoes another client's resize), so the event decides, not the size.
-    if (size_change_pending(event)) presenter_.release_surface();
+    if (size_event_seen(event)) presenter_.release_surface();
     if (take_event(event, out)) return win::WaitOutcome::event;
   }
 }
