@@ -20,10 +20,6 @@ win::BOOL test_procedure(win::HWND dialog, win::UINT message, win::WPARAM wParam
   return handler ? handler(dialog, message, wParam, lParam) : win::FALSE;
 }
 
-std::filesystem::path windows_dir() {
-  return std::filesystem::temp_directory_path() / "spiegelflug-dialog-test";
-}
-
 }  // namespace
 
 Handler& DialogTest::current_handler() {
@@ -33,8 +29,7 @@ Handler& DialogTest::current_handler() {
 
 DialogTest::DialogTest()
     : backend_({640, 480}, std::vector<std::uint32_t>(640 * 480, 0x336699), 0, {}) {
-  std::filesystem::create_directories(windows_dir());
-  platform_ = std::make_unique<win::Platform>(backend_, win::PlatformOptions{windows_dir()});
+  platform_ = std::make_unique<win::Platform>(backend_, win::PlatformOptions{windows_dir_.path()});
   instance_ = platform_->kernel().load_module(test_module).instance;
 }
 

@@ -12,6 +12,7 @@
 #include "host/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/win.h"
+#include "tests/temporary_folder.h"
 
 namespace dialog_test {
 
@@ -41,6 +42,7 @@ class DialogTest : public ::testing::Test {
   static Handler& current_handler();
 
  private:
+  TemporaryFolder windows_dir_;
   host::HeadlessBackend backend_;
   std::unique_ptr<win::Platform> platform_;
   win::HINSTANCE instance_;

@@ -1,7 +1,6 @@
 // The help engine: reading help files, finding them in the help folders, and WinHelp's
 // window, which opens over a dialog, closes in every way without ending it, and
 // scrolls a long text.
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/user/user.h"
 #include "platform/user/window.h"
 #include "tests/dialog/dialog_fixture.h"
+#include "tests/temporary_folder.h"
 
 using namespace win;
 using dialog_test::DialogTest;
@@ -23,27 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for the help files of one test; test processes run side by side.
-class HelpFolder {
+// A fresh folder for the help files of one test.
+class HelpFolder : public TemporaryFolder {
  public:
-  HelpFolder()
-      : path_(fs::temp_directory_path() /
-              ("spiegelflug-help-" + std::to_string(getpid()) + "-" + std::to_string(next()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~HelpFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
   void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    std::ofstream(path() / name, std::ios::binary) << bytes;
   }
-
- private:
-  static int next() {
-    static int n = 0;
-    return ++n;
-  }
-  fs::path path_;
 };
 
 const std::string test_help =

@@ -13,6 +13,7 @@
 #include "host/headless/headless_backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/platform.h"
+#include "tests/temporary_folder.h"
 
 namespace gdi_test {
 
@@ -41,7 +42,7 @@ class Canvas {
                          static_cast<std::size_t>(size.width) * size.height, fill)) {}
   Canvas(win::ScreenSize size, std::vector<std::uint32_t> desktop)
       : backend_(size, std::move(desktop), 0, {}),
-        platform_(backend_, {std::filesystem::temp_directory_path() / "spiegelflug-gdi-test"}) {
+        platform_(backend_, {windows_dir_.path()}) {
     gdi().take_damage();
   }
 
@@ -72,6 +73,7 @@ class Canvas {
   }
 
  private:
+  TemporaryFolder windows_dir_;
   host::HeadlessBackend backend_;
   win::Platform platform_;
 };

@@ -9,6 +9,7 @@
 #include "host/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "tests/gdi/canvas.h"
+#include "tests/temporary_folder.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ class LendingBackend final : public Backend {
 };
 
 struct Lent {
+  TemporaryFolder windows_dir;
   LendingBackend backend;
-  Platform platform{backend, {std::filesystem::temp_directory_path() / "spiegelflug-gdi-test"}};
+  Platform platform{backend, {windows_dir.path()}};
   std::vector<std::uint32_t> memory =
       std::vector<std::uint32_t>(static_cast<std::size_t>(lent_stride) * size.height, padding);
 
@@ -67,9 +69,10 @@ struct Lent {
 };
 
 TEST(LentMemory, TheFramebufferIsSharedWhileItLives) {
+  TemporaryFolder windows_dir;
   LendingBackend backend;
   {
-    Platform platform(backend, {std::filesystem::temp_directory_path() / "spiegelflug-gdi-test"});
+    Platform platform(backend, {windows_dir.path()});
     ASSERT_NE(backend.storage(), nullptr);
     // It holds the initial screen by then.
     EXPECT_EQ(backend.storage()->view().pixels[7], at(1, 1));

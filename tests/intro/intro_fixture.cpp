@@ -6,10 +6,10 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "intro/intro_testing.h"
 #include "platform/gdi/gdi.h"
 #include "saver/random.h"
 #include "settings/settings.h"
+#include "tests/saver/saver_state.h"
 
 namespace intro_test {
 
@@ -56,7 +56,7 @@ IntroRun::IntroRun(int width, int height, std::optional<int> intro_type, std::ui
                                                      desktop_, 700000000, std::vector<host::TimedInput>{});
   platform_ = std::make_unique<win::Platform>(*backend_, win::PlatformOptions{dir_});
 
-  ResetIntroStateForTests();
+  ResetSaverStateForTests();
   SeedRandom(seed);
   win::lstrcpy(SaverTexts.profileFile, "control.ini");
 

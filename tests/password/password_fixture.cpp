@@ -19,18 +19,6 @@ std::string Encoded(std::string_view password) {
   return buffer;
 }
 
-void PasswordTest::SetUp() {
-  SaverTest::SetUp();
-  noticeShown = 0;
-  noticeEnded = 0;
-}
-
-void PasswordTest::TearDown() {
-  SaverTest::TearDown();
-  noticeShown = 0;
-  noticeEnded = 0;
-}
-
 void PasswordTest::WriteProfile(std::string_view saverSection,
                                 std::optional<std::string_view> storedValue) {
   std::string text(noIntroProfile);
@@ -106,8 +94,6 @@ win::RunResult PasswordTest::RunEvents(std::vector<host::TimedInput> events, int
                                        std::function<void(const win::MSG&)> onDispatch) {
   // Each run starts the program afresh.
   ResetSaverStateForTests();
-  noticeShown = 0;
-  noticeEnded = 0;
   seen_.clear();
   mostDialogsAtOnce_ = 0;
   ticks_ = 0;

@@ -23,9 +23,6 @@ struct DialogSeen {
 
 class PasswordTest : public SaverTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   // Protection on (the value of PWProtected as given) and `password` stored encoded.
   void Protect(std::string_view password, std::string_view pwProtected = "1");
   // The saver section and the system section as given, after the no-intro profile.

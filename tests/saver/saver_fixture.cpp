@@ -12,18 +12,6 @@
 #include "shell/wake.h"
 #include "tests/saver/saver_state.h"
 
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "saver-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  if (made == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  path_ = made;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -15,23 +15,11 @@
 #include "host/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/win.h"
+#include "tests/temporary_folder.h"
 
 // The profile every test starts from unless it writes its own: no intro, so the first
 // tick is the first animation step.
 inline constexpr std::string_view noIntroProfile = "[Screen Saver.Zemlaro]\nintroType=-3\n";
-
-// A fresh, empty folder under the test temporary directory; removed by the destructor.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/user/user.h"
 #include "platform/win.h"
+#include "tests/temporary_folder.h"
 
 namespace user_test {
 namespace {
@@ -52,8 +53,9 @@ LRESULT plain_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST(Presenting, DamageAndCursorReachTheHostOnlyWhenTheyChanged) {
+  TemporaryFolder windows_dir;
   RecordingBackend backend;
-  Platform platform(backend, {std::filesystem::temp_directory_path() / "spiegelflug-user-test"});
+  Platform platform(backend, {windows_dir.path()});
   platform.gdi().take_damage();
   WNDCLASS wc;
   wc.lpfnWndProc = &plain_procedure;

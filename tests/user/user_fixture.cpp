@@ -28,7 +28,7 @@ UserTest::UserTest(std::vector<host::TimedInput> script)
                std::vector<std::uint32_t>(static_cast<std::size_t>(screen.width) * screen.height,
                                           desktop_pixel),
                0, std::move(script)),
-      platform_(backend_, {std::filesystem::temp_directory_path() / "spiegelflug-user-test"}) {
+      platform_(backend_, {windows_dir_.path()}) {
   current_ = this;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/user/user.h"
 #include "platform/win.h"
+#include "tests/temporary_folder.h"
 
 namespace user_test {
 
@@ -89,6 +90,7 @@ class UserTest : public ::testing::Test {
 
  private:
   static UserTest* current_;
+  TemporaryFolder windows_dir_;
   host::HeadlessBackend backend_;
   win::Platform platform_;
   Answer answer_;

@@ -6,6 +6,8 @@
 //
 // The dialog gets the icons its procedure would set (exclamation for 2001, stop for
 // 2002) and is captured once it has painted, before any input.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,11 +112,21 @@ int main(int argc, char** argv) {
   }
   host::HeadlessBackend backend({640, 480}, std::vector<std::uint32_t>(640 * 480, 0x008080), 0,
                                 std::move(script));
-  const auto dir = std::filesystem::temp_directory_path() / "spiegelflug-dialog-preview";
-  std::filesystem::create_directories(dir);
-  Platform platform(backend, PlatformOptions{dir});
-  platform.set_help_dirs({SPIEGELFLUG_RESOURCES_DIR});
-  const RunResult result = platform.run(module, "");
-  if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+  // A Windows folder of its own: previews may run side by side.
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "spiegelflug-dialog-preview-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::fprintf(stderr, "dialog_preview: cannot make a temporary folder\n");
+    return 1;
+  }
+  const std::filesystem::path dir = pattern;
+  {
+    Platform platform(backend, PlatformOptions{dir});
+    platform.set_help_dirs({SPIEGELFLUG_RESOURCES_DIR});
+    const RunResult result = platform.run(module, "");
+    if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
   return written ? 0 : 1;
 }
