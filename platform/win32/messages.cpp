@@ -5,7 +5,8 @@
 // CREATESTRUCT arrives as 0): the saver reads none of them.
 #include "platform/win32/messages.h"
 
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/win32/handles.h"
 
@@ -45,16 +46,18 @@ constexpr Renumbering button_messages[] = {
     {sixteen::bm_getstate, BM_GETSTATE}, {sixteen::bm_setstate, BM_SETSTATE},
     {sixteen::bm_setstyle, BM_SETSTYLE},
 };
+constexpr Renumbering static_messages[] = {{sixteen::stm_geticon, STM_GETICON}};
 
+// A control message without a Win32 counterpart here would reach the control as some
+// other message of its class: it stops the program instead.
 template <std::size_t n>
-bool renumber(const Renumbering (&table)[n], win::UINT message, UINT& out) {
+UINT renumbered(const Renumbering (&table)[n], win::UINT message) {
   for (const Renumbering& r : table) {
-    if (r.old_message == message) {
-      out = r.message;
-      return true;
-    }
+    if (r.old_message == message) return r.message;
   }
-  return false;
+  std::fprintf(stderr, "spiegelflug: control message WM_USER+%u is not supported\n",
+               static_cast<unsigned>(message - WM_USER));
+  std::abort();
 }
 
 SaverMessage to_saver(UINT message, WPARAM wParam, LPARAM lParam, win::LPARAM init_param) {
@@ -114,18 +117,18 @@ NativeMessage to_native(HWND target, win::UINT message, win::WPARAM wParam,
         m.wParam = LOWORD(static_cast<DWORD>(lParam));
         m.lParam = HIWORD(static_cast<DWORD>(lParam));
       } else {
-        renumber(edit_messages, message, m.message);
+        m.message = renumbered(edit_messages, message);
       }
       break;
     case ControlClass::button:
-      renumber(button_messages, message, m.message);
+      m.message = renumbered(button_messages, message);
       break;
     case ControlClass::statik:
       if (message == sixteen::stm_seticon) {
         m.message = STM_SETICON;
         m.wParam = reinterpret_cast<WPARAM>(native(win::HICON(wParam)));
-      } else if (message == sixteen::stm_geticon) {
-        m.message = STM_GETICON;
+      } else {
+        m.message = renumbered(static_messages, message);
       }
       break;
     case ControlClass::other:
