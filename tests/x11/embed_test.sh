@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The saver drawn into a window of another program, as a screen-saver framework hands one
 # over: a small client of the test's own (x11_test_window) owns the window. The window
-# shows the intro and then the rectangles; SIGTERM and the window's destruction end the
+# shows the intro and then the rectangles, and starts from the framework's desktop
+# picture where the window carries one; SIGTERM and the window's destruction end the
 # saver with status 0; a new size starts it anew at that size; one copy runs per window
 # (a second in the same window ends at once, copies in other windows run), and copies
 # that start together write introType without losing a byte of control.ini; --root
-# takes its window from XSCREENSAVER_WINDOW.
+# takes its window from XSCREENSAVER_WINDOW; --preview opens a window of its own; a
+# server of 16-bit colour gets converted pixels.
 # Usage: embed_test.sh PATH/TO/spiegelflug PATH/TO/x11_test_window
-# --preview opens a window of its own; a server of 16-bit colour gets converted pixels.
 # Exit status 77 (skipped) when Xvfb, xwininfo or ImageMagick are missing.
 set -uo pipefail
 
@@ -65,7 +66,24 @@ else
 fi
 expect_mirrored "$work/late.png" "the rectangles are mirrored about the window's centre"
 
-# 2. One copy per window: a second one in the same window ends at once.
+# 2. The framework's desktop picture, where it offers one, is the intro's start: with no
+# intro the rectangles fly over it. The colour is a 24-bit server's pixel value.
+write_control_ini "$work/shot-windows" -3
+open_window shot 200 150 500 50 0x00C000 || exit 1
+start_saver shot "$work/shot-windows" --window-id "$(window_id shot)"
+sleep 1
+import -window "$(window_id shot)" "$work/shot.png"
+green=$(convert "$work/shot.png" -fill black +opaque 'rgb(0,192,0)' -colorspace gray \
+  -threshold 1% -format '%[fx:mean]' info:)
+if awk "BEGIN {exit !($green > 0.6)}"; then
+  pass "the saver starts over the framework's desktop picture (green $green)"
+else
+  fail "the framework's desktop picture is not on the screen (green $green)"
+fi
+stop_saver shot TERM
+expect_exit shot 0 "SIGTERM over the framework's picture" 1000
+
+# 2b. One copy per window: a second one in the same window ends at once.
 start_saver same "$work/windows" --window-id "$(window_id main)"
 expect_exit same 0 "a second copy in the same window" 2000
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A live full-screen saver on two monitors of different sizes side by side (Xorg with the
 # dummy driver, under openbox): each monitor shows its own saver's rectangles centred on
-# it; a key ends every instance; a killed instance, the owner's or another's, takes all
+# it, the other monitor's starting over its own part of the desktop; a key ends every
+# instance; a killed instance, the owner's or another's, takes all
 # the others with it; with PWProtected=1 the prompt opens on the primary monitor while
 # the other stays covered; --monitors primary leaves the other monitor's desktop
 # visible; --monitors span runs one saver centred on the whole desktop.

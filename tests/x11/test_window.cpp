@@ -1,7 +1,10 @@
 // A window for the embedded tests, owned by this small client as a framework would own
 // it: prints the window's id (0x...) on stdout once it is mapped, then obeys lines on
-// stdin: "resize W H", "destroy". It ends when stdin closes.
-// Usage: x11_test_window WIDTH HEIGHT [X Y]
+// stdin: "resize W H", "destroy". It ends when stdin closes. With a colour it leaves a
+// desktop picture of that colour on the window, as XScreenSaver does
+// (_SCREENSAVER_SCREENSHOT).
+// Usage: x11_test_window WIDTH HEIGHT [X Y [0xRRGGBB]]
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
@@ -32,6 +35,21 @@ int main(int argc, char** argv) {
                                 static_cast<unsigned>(std::atoi(argv[2])), 0, CopyFromParent,
                                 InputOutput, CopyFromParent,
                                 CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  if (argc > 5) {
+    const unsigned width = static_cast<unsigned>(std::atoi(argv[1]));
+    const unsigned height = static_cast<unsigned>(std::atoi(argv[2]));
+    const Pixmap picture = XCreatePixmap(display, window, width, height,
+                                         static_cast<unsigned>(DefaultDepth(display, screen)));
+    XGCValues values{};
+    values.foreground = std::strtoul(argv[5], nullptr, 16);
+    const GC gc = XCreateGC(display, picture, GCForeground, &values);
+    XFillRectangle(display, picture, gc, 0, 0, width, height);
+    XFreeGC(display, gc);
+    const unsigned long value = picture;
+    XChangeProperty(display, window, XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False),
+                    XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value),
+                    1);
+  }
   XMapWindow(display, window);
   for (XEvent event;;) {
     XNextEvent(display, &event);

@@ -22,13 +22,14 @@ finish() {
 declare -A saver_pids=()
 declare -A window_pids=()
 
-# open_window NAME W H X Y: a window of the test client; its commands go to a FIFO.
+# open_window NAME W H X Y [0xRRGGBB]: a window of the test client (with a framework's
+# desktop picture of that colour); its commands go to a FIFO.
 open_window() {
   local name="$1" fifo="$work/window-$1.ctl"
   rm -f "$fifo" "$work/window-$name.id"
   mkfifo "$fifo"
   # The client reads the FIFO; a descriptor of ours held open keeps it from seeing its end.
-  "$test_window" "$2" "$3" "$4" "$5" <"$fifo" >"$work/window-$name.id" &
+  "$test_window" "$2" "$3" "$4" "$5" ${6:+"$6"} <"$fifo" >"$work/window-$name.id" &
   window_pids[$name]=$!
   eval "exec {fd_$name}>\"$fifo\""
   local tries=0
