@@ -1,6 +1,9 @@
 #include "host/x11/ximage_pixels.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -41,6 +44,71 @@ int note_x_error(Display*, XErrorEvent*) {
   return 0;
 }
 
+// A band of rows in memory shared with the X server, which writes the pixels straight
+// into it. Through the connection a 3840x2160 screen costs the server, the kernel and
+// Xlib a copy each, and most of the start-up.
+class SharedBand {
+ public:
+  // Null where the server offers no shared memory (a remote display) or refuses it.
+  // Call with note_x_error installed.
+  static std::unique_ptr<SharedBand> create(Display* display, Drawable drawable,
+                                            Visual* visual, int width, int rows) {
+    if (!XShmQueryExtension(display)) return nullptr;
+    Window root;
+    int x, y;
+    unsigned drawable_width, drawable_height, border, depth;
+    if (!XGetGeometry(display, drawable, &root, &x, &y, &drawable_width, &drawable_height,
+                      &border, &depth))
+      return nullptr;
+    std::unique_ptr<SharedBand> band(new SharedBand(display));
+    band->image_ = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &band->info_,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(rows));
+    if (band->image_ == nullptr) return nullptr;
+    band->info_.shmid = shmget(
+        IPC_PRIVATE, static_cast<std::size_t>(band->image_->bytes_per_line) * rows, IPC_CREAT | 0600);
+    if (band->info_.shmid < 0) return nullptr;
+    void* address = shmat(band->info_.shmid, nullptr, 0);
+    // The segment goes once both sides have let go of it, even if this process dies.
+    shmctl(band->info_.shmid, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1)) return nullptr;
+    band->info_.shmaddr = static_cast<char*>(address);
+    band->image_->data = band->info_.shmaddr;
+    band->info_.readOnly = False;
+    error_seen = false;
+    band->attached_ = XShmAttach(display, &band->info_) != 0;
+    XSync(display, False);
+    if (!band->attached_ || error_seen) return nullptr;
+    return band;
+  }
+  ~SharedBand() {
+    if (attached_) {
+      XShmDetach(display_, &info_);
+      XSync(display_, False);
+    }
+    if (image_ != nullptr) {
+      image_->data = nullptr;  // the shared memory is not Xlib's to free
+      XDestroyImage(image_);
+    }
+    if (info_.shmaddr != nullptr) shmdt(info_.shmaddr);
+  }
+  SharedBand(const SharedBand&) = delete;
+  SharedBand& operator=(const SharedBand&) = delete;
+
+  // `rows` (at most the band's) from (x, y) of `drawable`; null when X refuses.
+  XImage* read(Drawable drawable, int x, int y, int rows) {
+    image_->height = rows;
+    return XShmGetImage(display_, drawable, image_, x, y, AllPlanes) ? image_ : nullptr;
+  }
+
+ private:
+  explicit SharedBand(Display* display) : display_(display) {}
+
+  Display* display_;
+  XShmSegmentInfo info_{};
+  XImage* image_ = nullptr;
+  bool attached_ = false;
+};
+
 }  // namespace
 
 std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawable drawable,
@@ -58,14 +126,24 @@ std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawab
   XSync(display, False);
   error_seen = false;
   auto previous_handler = XSetErrorHandler(note_x_error);
+  std::unique_ptr<SharedBand> shared =
+      SharedBand::create(display, drawable, visual, width, std::min(band_rows, height));
+  error_seen = false;
   bool complete = true;
   for (int top = 0; top < height && complete; top += band_rows) {
     const int rows = std::min(band_rows, height - top);
-    std::unique_ptr<XImage, ImageDestroyer> image(
-        XGetImage(display, drawable, area.left, area.top + top, static_cast<unsigned>(width),
-                  static_cast<unsigned>(rows), AllPlanes, ZPixmap));
-    XSync(display, False);
-    if (!image || error_seen) {
+    std::unique_ptr<XImage, ImageDestroyer> received;
+    XImage* image = nullptr;
+    if (shared) {
+      image = shared->read(drawable, area.left, area.top + top, rows);
+    } else {
+      received.reset(XGetImage(display, drawable, area.left, area.top + top,
+                               static_cast<unsigned>(width), static_cast<unsigned>(rows),
+                               AllPlanes, ZPixmap));
+      XSync(display, False);
+      image = received.get();
+    }
+    if (image == nullptr || error_seen) {
       complete = false;
       break;
     }
@@ -84,12 +162,13 @@ std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawab
         continue;
       }
       for (int x = 0; x < width; ++x) {
-        const unsigned long pixel = XGetPixel(image.get(), x, y);
+        const unsigned long pixel = XGetPixel(image, x, y);
         out[x] = (red.eight_bits(pixel) << 16) | (green.eight_bits(pixel) << 8) |
                  blue.eight_bits(pixel);
       }
     }
   }
+  shared.reset();  // detached while the errors are still caught here
   XSetErrorHandler(previous_handler);
   if (!complete) return std::nullopt;
   return pixels;
