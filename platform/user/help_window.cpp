@@ -35,11 +35,7 @@ constexpr int preferred_width = 400;  // client pixels, on a screen wide enough
 
 constexpr DWORD text_style = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
 
-HWND item(HWND parent, std::int16_t id) {
-  for (HWND child : current_user().child_windows(parent))
-    if (GetDlgCtrlID(child) == id) return child;
-  return nullptr;
-}
+HWND text_control(HWND help) { return GetDlgItem(GetDlgItem(help, pane_id), text_id); }
 
 std::string text_of(HWND hwnd) {
   const Window* w = current_user().window(hwnd);
@@ -51,8 +47,7 @@ int wrapped_height(HWND control, int width) {
   return gdi::layout_text(face, text_of(control), DT_WORDBREAK | DT_NOPREFIX, width).height();
 }
 
-// Where the children stand in a client area `width` pixels wide; the text is moved up
-// by `scroll` pixels inside the pane.
+// The heights that decide where the children stand in a client area of a given width.
 struct Layout {
   int title_height = 0;
   int rule_top = 0;
@@ -64,11 +59,10 @@ struct Layout {
 Layout measure(HWND help, int width) {
   Layout l;
   const int text_width = std::max(1, width - 2 * margin);
-  l.title_height = wrapped_height(item(help, title_id), text_width);
+  l.title_height = wrapped_height(GetDlgItem(help, title_id), text_width);
   l.rule_top = bar_height + 1 + margin + l.title_height + margin;
   l.pane_top = l.rule_top + 1;
-  l.text_height = wrapped_height(item(help, pane_id) ? item(item(help, pane_id), text_id) : HWND(),
-                                 text_width);
+  l.text_height = wrapped_height(text_control(help), text_width);
   l.content_height = l.pane_top + margin + l.text_height + margin;
   return l;
 }
@@ -86,24 +80,25 @@ int scroll_limit(HWND help) {
   return std::max(0, l.content_height - client.bottom);
 }
 
+// The text stands `scroll` pixels higher in the pane than at the start.
 void place_children(HWND help, int scroll) {
   RECT client;
   GetClientRect(help, &client);
   const int width = client.right;
   const Layout l = measure(help, width);
-  const HWND pane = item(help, pane_id);
-  move(item(help, title_id), margin, bar_height + 1 + margin, width - 2 * margin,
+  const HWND pane = GetDlgItem(help, pane_id);
+  move(GetDlgItem(help, title_id), margin, bar_height + 1 + margin, width - 2 * margin,
        l.title_height);
-  move(item(help, rule_id), 0, l.rule_top, width, 1);
+  move(GetDlgItem(help, rule_id), 0, l.rule_top, width, 1);
   move(pane, 0, l.pane_top, width, client.bottom - l.pane_top);
-  move(item(pane, text_id), margin, margin - scroll, width - 2 * margin, l.text_height);
+  move(GetDlgItem(pane, text_id), margin, margin - scroll, width - 2 * margin, l.text_height);
 }
 
 int current_scroll(HWND help) {
   RECT pane, text;
-  const HWND pane_window = item(help, pane_id);
+  const HWND pane_window = GetDlgItem(help, pane_id);
   GetWindowRect(pane_window, &pane);
-  GetWindowRect(item(pane_window, text_id), &text);
+  GetWindowRect(GetDlgItem(pane_window, text_id), &text);
   return margin - (text.top - pane.top);
 }
 
@@ -113,10 +108,10 @@ void scroll_to(HWND help, int scroll) {
 }
 
 bool scroll_key(HWND help, WPARAM key) {
-  const HWND text = item(item(help, pane_id), text_id);
+  const HWND text = text_control(help);
   const int line = face_of(HFONT(WORD(SendMessage(text, WM_GETFONT, 0, 0)))).metrics().height;
   RECT pane;
-  GetClientRect(item(help, pane_id), &pane);
+  GetClientRect(GetDlgItem(help, pane_id), &pane);
   const int page = std::max(line, pane.bottom - line);
   const int now = current_scroll(help);
   switch (key) {
@@ -172,7 +167,7 @@ LRESULT help_window_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_DESTROY: {
       // The text font goes with the window; its control is destroyed next, unpainted.
-      const HWND text = item(item(hwnd, pane_id), text_id);
+      const HWND text = text_control(hwnd);
       if (const HFONT font = HFONT(WORD(SendMessage(text, WM_GETFONT, 0, 0)))) {
         SendMessage(text, WM_SETFONT, 0, 0);
         DeleteObject(font);
@@ -220,8 +215,8 @@ bool show_help_topic(std::string_view caption, const HelpTopic& topic) {
     if (!help) return false;
   }
   SetWindowText(help, std::string(caption).c_str());
-  SetWindowText(item(help, title_id), topic.title.c_str());
-  SetWindowText(item(item(help, pane_id), text_id), topic.text.c_str());
+  SetWindowText(GetDlgItem(help, title_id), topic.title.c_str());
+  SetWindowText(text_control(help), topic.text.c_str());
 
   // The frame around the client area, as this window's style makes it.
   RECT outer, client;
