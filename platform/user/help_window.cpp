@@ -34,11 +34,7 @@ constexpr int preferred_width = 400;  // client pixels, on a screen wide enough
 
 constexpr DWORD text_style = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
 
-HWND item(User& user, HWND parent, std::int16_t id) {
-  for (HWND child : user.child_windows(parent))
-    if (GetDlgCtrlID(child) == id) return child;
-  return nullptr;
-}
+HWND text_control(HWND help) { return GetDlgItem(GetDlgItem(help, pane_id), text_id); }
 
 std::string text_of(User& user, HWND hwnd) {
   const Window* w = user.window(hwnd);
@@ -52,8 +48,7 @@ int wrapped_height(User& user, HWND control, int width) {
       .height();
 }
 
-// Where the children stand in a client area `width` pixels wide; the text is moved up
-// by `scroll` pixels inside the pane.
+// The heights that decide where the children stand in a client area of a given width.
 struct Layout {
   int title_height = 0;
   int rule_top = 0;
@@ -65,11 +60,10 @@ struct Layout {
 Layout measure(User& user, HWND help, int width) {
   Layout l;
   const int text_width = std::max(1, width - 2 * margin);
-  l.title_height = wrapped_height(user, item(user, help, title_id), text_width);
+  l.title_height = wrapped_height(user, GetDlgItem(help, title_id), text_width);
   l.rule_top = bar_height + 1 + margin + l.title_height + margin;
   l.pane_top = l.rule_top + 1;
-  const HWND pane = item(user, help, pane_id);
-  l.text_height = wrapped_height(user, pane ? item(user, pane, text_id) : HWND(), text_width);
+  l.text_height = wrapped_height(user, text_control(help), text_width);
   l.content_height = l.pane_top + margin + l.text_height + margin;
   return l;
 }
@@ -87,24 +81,25 @@ int scroll_limit(User& user, HWND help) {
   return std::max(0, l.content_height - client.bottom);
 }
 
+// The text stands `scroll` pixels higher in the pane than at the start.
 void place_children(User& user, HWND help, int scroll) {
   RECT client;
   GetClientRect(help, &client);
   const int width = client.right;
   const Layout l = measure(user, help, width);
-  const HWND pane = item(user, help, pane_id);
-  move(item(user, help, title_id), margin, bar_height + 1 + margin, width - 2 * margin,
+  const HWND pane = GetDlgItem(help, pane_id);
+  move(GetDlgItem(help, title_id), margin, bar_height + 1 + margin, width - 2 * margin,
        l.title_height);
-  move(item(user, help, rule_id), 0, l.rule_top, width, 1);
+  move(GetDlgItem(help, rule_id), 0, l.rule_top, width, 1);
   move(pane, 0, l.pane_top, width, client.bottom - l.pane_top);
-  move(item(user, pane, text_id), margin, margin - scroll, width - 2 * margin, l.text_height);
+  move(GetDlgItem(pane, text_id), margin, margin - scroll, width - 2 * margin, l.text_height);
 }
 
 int current_scroll(User& user, HWND help) {
   RECT pane, text;
-  const HWND pane_window = item(user, help, pane_id);
+  const HWND pane_window = GetDlgItem(help, pane_id);
   GetWindowRect(pane_window, &pane);
-  GetWindowRect(item(user, pane_window, text_id), &text);
+  GetWindowRect(GetDlgItem(pane_window, text_id), &text);
   return margin - (text.top - pane.top);
 }
 
@@ -114,11 +109,11 @@ void scroll_to(User& user, HWND help, int scroll) {
 }
 
 bool scroll_key(User& user, HWND help, WPARAM key) {
-  const HWND text = item(user, item(user, help, pane_id), text_id);
+  const HWND text = text_control(help);
   const int line =
       face_of(user.gdi(), HFONT(WORD(SendMessage(text, WM_GETFONT, 0, 0)))).metrics().height;
   RECT pane;
-  GetClientRect(item(user, help, pane_id), &pane);
+  GetClientRect(GetDlgItem(help, pane_id), &pane);
   const int page = std::max(line, pane.bottom - line);
   const int now = current_scroll(user, help);
   switch (key) {
@@ -176,7 +171,7 @@ LRESULT help_window_procedure(DialogManager& manager, HWND hwnd, UINT message, W
       return 0;
     case WM_DESTROY: {
       // The text font goes with the window; its control is destroyed next, unpainted.
-      const HWND text = item(user, item(user, hwnd, pane_id), text_id);
+      const HWND text = text_control(hwnd);
       if (const HFONT font = HFONT(WORD(SendMessage(text, WM_GETFONT, 0, 0)))) {
         SendMessage(text, WM_SETFONT, 0, 0);
         DeleteObject(font);
@@ -224,8 +219,8 @@ bool show_help_topic(User& user, std::string_view caption, const HelpTopic& topi
     if (!help) return false;
   }
   SetWindowText(help, std::string(caption).c_str());
-  SetWindowText(item(user, help, title_id), topic.title.c_str());
-  SetWindowText(item(user, item(user, help, pane_id), text_id), topic.text.c_str());
+  SetWindowText(GetDlgItem(help, title_id), topic.title.c_str());
+  SetWindowText(text_control(help), topic.text.c_str());
 
   // The frame around the client area, as this window's style makes it.
   RECT outer, client;
