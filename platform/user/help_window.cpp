@@ -95,7 +95,7 @@ void place_children(User& user, HWND help, int scroll) {
   move(GetDlgItem(pane, text_id), margin, margin - scroll, width - 2 * margin, l.text_height);
 }
 
-int current_scroll(User& user, HWND help) {
+int current_scroll(HWND help) {
   RECT pane, text;
   const HWND pane_window = GetDlgItem(help, pane_id);
   GetWindowRect(pane_window, &pane);
@@ -105,7 +105,7 @@ int current_scroll(User& user, HWND help) {
 
 void scroll_to(User& user, HWND help, int scroll) {
   scroll = std::clamp(scroll, 0, scroll_limit(user, help));
-  if (scroll != current_scroll(user, help)) place_children(user, help, scroll);
+  if (scroll != current_scroll(help)) place_children(user, help, scroll);
 }
 
 bool scroll_key(User& user, HWND help, WPARAM key) {
@@ -115,7 +115,7 @@ bool scroll_key(User& user, HWND help, WPARAM key) {
   RECT pane;
   GetClientRect(GetDlgItem(help, pane_id), &pane);
   const int page = std::max(line, pane.bottom - line);
-  const int now = current_scroll(user, help);
+  const int now = current_scroll(help);
   switch (key) {
     case VK_UP: scroll_to(user, help, now - line); return true;
     case VK_DOWN: scroll_to(user, help, now + line); return true;
