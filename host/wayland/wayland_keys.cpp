@@ -1,6 +1,6 @@
 #include "host/wayland/wayland_keys.h"
 
-#include "platform/windows_1252.h"
+#include "platform/backend.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
