@@ -1,11 +1,11 @@
 #include "host/wayland/wayland_keys.h"
 
-#include "platform/backend.h"
-
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <array>
 #include <string_view>
+
+#include "platform/backend.h"
 
 namespace host::wayland {
 
