@@ -1,7 +1,5 @@
 #include "host/wayland/wayland_keys.h"
 
-#include "platform/windows_1252.h"
-
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <array>
