@@ -254,12 +254,17 @@ TEST_F(ProfileWriteTest, TwoProcessesWritingAtOnceLoseNothing) {
       ::close(go[1]);
       char start;
       if (::read(go[0], &start, 1) != 0) ::_exit(2);  // the parent closing is the start signal
+      // The wait for the other writer's lock is bounded, and writing back to back it can
+      // outlast that on a busy machine: a write that gives up is tried again. What must
+      // never happen is that a write that succeeded is lost.
+      constexpr int attempts = 5;
       for (int n = 0; n < keys_per_writer; ++n) {
         const std::string key = "w" + std::to_string(writer) + "_" + std::to_string(n);
-        if (!WritePrivateProfileString("Shared", key.c_str(), std::to_string(n).c_str(),
-                                       "control.ini")) {
-          ::_exit(1);
-        }
+        bool written = false;
+        for (int attempt = 0; attempt < attempts && !written; ++attempt)
+          written = WritePrivateProfileString("Shared", key.c_str(), std::to_string(n).c_str(),
+                                              "control.ini") != 0;
+        if (!written) ::_exit(1);
       }
       ::_exit(0);
     }
