@@ -52,8 +52,7 @@ for _ in $(seq 40); do
   sleep 0.03
 done
 sleep 2.5
-import -window "$(window_id main)" "$work/late.png"
-late=$(fraction_lit "$work/late.png")
+late=$(await_lit "$(window_id main)" "$work/late.png" 0.005 0.3)
 if awk "BEGIN {exit !($early > 0.4)}"; then
   pass "the intro starts over the desktop picture (lit $early)"
 else
@@ -89,15 +88,15 @@ expect_exit same 0 "a second copy in the same window" 2000
 
 # 3. A new size starts the saver anew at that size.
 resize_window main 300 200
-sleep 2
+for _ in $(seq 100); do grep -q "starts anew" "$(saver_log one)" && break; sleep 0.1; done
 if grep -q "starts anew" "$(saver_log one)"; then
   pass "a new size starts the saver anew"
 else
   fail "no new start after the resize"
 fi
-import -window "$(window_id main)" "$work/resized.png"
+sleep 2
+lit=$(await_lit "$(window_id main)" "$work/resized.png" 0.005 0.5)
 size=$(identify -format '%wx%h' "$work/resized.png")
-lit=$(fraction_lit "$work/resized.png")
 [ "$size" = "300x200" ] || fail "the window is $size after the resize"
 if awk "BEGIN {exit !($lit > 0.005 && $lit < 0.5)}"; then
   pass "the new start draws into the whole window (lit $lit)"
@@ -144,8 +143,7 @@ for n in 1 2 3 4; do expect_exit "s$n" 0 "SIGINT to copy $n" 1000; done
 write_control_ini "$work/windows" -2
 XSCREENSAVER_WINDOW="$(window_id w1)" start_saver root "$work/windows" -root
 sleep 1.5
-import -window "$(window_id w1)" "$work/root.png"
-lit=$(fraction_lit "$work/root.png")
+lit=$(await_lit "$(window_id w1)" "$work/root.png" 0.005 0.5)
 if awk "BEGIN {exit !($lit > 0.005 && $lit < 0.5)}"; then
   pass "--root draws into \$XSCREENSAVER_WINDOW (lit $lit)"
 else
@@ -174,13 +172,12 @@ for size in 320x240 200x150; do
     [ -n "$preview" ] && break
     sleep 0.05
   done
-  sleep 1.5
   if [ -z "$preview" ]; then
     fail "--preview $size: no window"
   else
-    import -window "$preview" "$work/preview.png"
+    sleep 1.5
+    lit=$(await_lit "$preview" "$work/preview.png" 0.005 0.5)
     got=$(identify -format '%wx%h' "$work/preview.png")
-    lit=$(fraction_lit "$work/preview.png")
     if [ "$got" = "$size" ] && lit_between "$lit" 0.005 0.5; then
       pass "--preview: a window of $size with the saver in it (lit $lit)"
     else
@@ -203,8 +200,7 @@ write_control_ini "$work/windows" -2
 open_window deep16 320 240 0 0 || exit 1
 start_saver deep16 "$work/windows" --window-id "$(window_id deep16)"
 sleep 1.5
-import -window "$(window_id deep16)" "$work/deep16.png"
-lit=$(fraction_lit "$work/deep16.png")
+lit=$(await_lit "$(window_id deep16)" "$work/deep16.png" 0.005 0.5)
 lit_between "$lit" 0.005 0.5 && pass "16-bit colour: rectangles on black (lit $lit)" ||
   fail "16-bit colour: lit $lit"
 expect_mirrored "$work/deep16.png" "16-bit colour: the rectangles are mirrored"

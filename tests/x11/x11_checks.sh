@@ -102,6 +102,21 @@ fraction_lit() {
 # lit_between VALUE LOW HIGH: LOW < VALUE < HIGH.
 lit_between() { awk "BEGIN {exit !($1 > $2 && $1 < $3)}"; }
 
+# await_lit WINDOW FILE LOW HIGH: photographs WINDOW into FILE until the part of it that
+# is lit lies between LOW and HIGH, and prints the last figure. Called where the saver
+# should show that already; the further 10 s at most are for a machine so busy that it
+# started late.
+await_lit() {
+  local window="$1" file="$2" low="$3" high="$4" lit=0 deadline=$((SECONDS + 10))
+  while :; do
+    import -window "$window" "$file" 2>/dev/null && lit=$(fraction_lit "$file")
+    lit_between "$lit" "$low" "$high" && break
+    [ $SECONDS -ge $deadline ] && break
+    sleep 0.2
+  done
+  echo "$lit"
+}
+
 # expect_mirrored FILE WHAT [CROP]: the picture (or its CROP) is its own mirror image
 # left to right and top to bottom, as the saver's fourfold rectangles are about the
 # centre of the screen they were drawn for. A few pixels may differ (an outline being
