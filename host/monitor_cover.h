@@ -4,7 +4,8 @@
 // Contract: run_program calls cover_monitors once before it makes the live backend of
 // a full-screen saver run (it names the area that backend covers), and keeps the result
 // until that run has ended. The backend calls start() when it opens its own window, so
-// that a saver that ends at once (another copy runs) covers nothing; destroying the
+// that a saver that ends at once (another copy runs) covers nothing, and keeps the
+// windows it returns above every other window as it keeps its own; destroying the
 // result ends the other monitors' savers and uncovers their monitors. Where the display
 // server gives no monitor list (no X11, a build without Xlib) the result covers nothing
 // and names no area: the live backend then takes its own default display.
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/options.h"
 #include "platform/backend.h"
@@ -24,8 +26,8 @@ class MonitorCover {
  public:
   virtual ~MonitorCover() = default;
   // Covers the other monitors and starts their savers; says on stderr when it cannot
-  // (the run goes on, covering its own area).
-  virtual void start() {}
+  // (the run goes on, covering its own area). Returns the covering windows (X11 ids).
+  virtual std::vector<unsigned long> start() { return {}; }
 
   // The desktop area of the saver that owns input: the primary monitor, or (span) all
   // of them; nothing when no monitor is known.

@@ -293,7 +293,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       cover = cover_monitors(
           {options.monitors.value_or(MonitorMode::each), *windows_dir, options.desktop_file});
       live.area = cover->owner_area;
-      live.on_window_open = [&cover] { cover->start(); };
+      live.on_window_open = [&cover] { return cover->start(); };
     }
     backend = make_sdl_backend(live, error);
     if (!backend) {

@@ -63,7 +63,7 @@ bool stats_wanted() {
 class SdlBackend final : public win::Backend {
  public:
   SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display,
-             std::vector<std::uint32_t> picture, std::function<void()> on_window_open)
+             std::vector<std::uint32_t> picture, std::function<std::vector<unsigned long>()> on_window_open)
       : on_window_open_(std::move(on_window_open)),
         mode_(mode),
         screen_(screen),
@@ -135,7 +135,7 @@ class SdlBackend final : public win::Backend {
                                   .count();
   }
 
-  std::function<void()> on_window_open_;
+  std::function<std::vector<unsigned long>()> on_window_open_;
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
@@ -153,13 +153,15 @@ class SdlBackend final : public win::Backend {
 
 void SdlBackend::open_window() {
   if (window_) return;
-  if (on_window_open_) std::exchange(on_window_open_, nullptr)();
+  std::vector<unsigned long> covers;
+  if (on_window_open_) covers = std::exchange(on_window_open_, nullptr)();
   std::string error;
   window_ = SdlWindow::open(mode_, screen_, display_, error);
   if (!window_) {
     // present() and wait_input() run inside GetMessage, which ends the run this way.
     throw win::RunInterrupted{win::RunResult::Ending::failed, error};
   }
+  if (InputGuard* guard = window_->guard()) guard->keep_above(std::move(covers));
   window_->show_pointer(pointer_visible_);
   presenter_.attach(window_->get());
   window_open_ms_ = now_ms();

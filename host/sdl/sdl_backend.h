@@ -20,8 +20,9 @@ struct SdlOptions {
   // Full screen: the desktop area to cover (a monitor, or the box around all of them),
   // else the primary display. An area that is no display's gets a covering window.
   std::optional<win::PixelRect> area;
-  // Called once, just before the window opens (host/monitor_cover.h).
-  std::function<void()> on_window_open;
+  // Called once, just before the window opens (host/monitor_cover.h); the X11 windows it
+  // returns are kept above the others as the saver's own window is.
+  std::function<std::vector<unsigned long>()> on_window_open;
 };
 
 // Opens the display. On failure returns nullptr and says why in `error`.

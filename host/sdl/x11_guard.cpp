@@ -59,6 +59,7 @@ class X11Guard final : public InputGuard {
   X11Guard& operator=(const X11Guard&) = delete;
 
   int wait_event(SDL_Event& event, std::optional<int> timeout_ms) override;
+  void keep_above(std::vector<unsigned long> windows) override;
   // Lets SDL see the window focused once, then no focus change any more.
   void silence_sdl_focus(SDL_Window* window);
 
@@ -67,7 +68,8 @@ class X11Guard final : public InputGuard {
   // Handles the guard's events and puts back what is lost or due.
   void restore();
   void take_grabs();
-  bool covered();
+  // Whether a viewable window above `top` (a child of the root) overlaps it.
+  bool covered(Window top);
   void raise();
   void ask_window_manager();
   void keep_geometry();
@@ -84,6 +86,7 @@ class X11Guard final : public InputGuard {
   Window window_;
   Window root_;
   SDL_Rect covering_;
+  std::vector<Window> companions_;  // the other monitors' covers, override-redirect
   bool window_manager_;
   Atom net_wm_state_, net_wm_state_fullscreen_, net_wm_state_above_, net_active_window_;
 
@@ -287,10 +290,18 @@ void X11Guard::restore() {
     // raises its own window as eagerly from taking all of both processes' time.
     if (check_stacking_ && now >= next_raise_) {
       check_stacking_ = false;
-      if (covered()) {
+      bool raised = false;
+      if (covered(top_level())) {
         raise();
-        next_raise_ = now + retry_interval;
+        raised = true;
       }
+      for (const Window cover : companions_) {
+        if (covered(cover)) {
+          XRaiseWindow(own_, cover);
+          raised = true;
+        }
+      }
+      if (raised) next_raise_ = now + retry_interval;
     }
     if (grabs_uncertain_ || ((!keyboard_held_ || !pointer_held_) && now >= next_grab_)) {
       take_grabs();
@@ -331,8 +342,12 @@ Window X11Guard::top_level() {
   }
 }
 
-bool X11Guard::covered() {
-  const Window top = top_level();
+void X11Guard::keep_above(std::vector<unsigned long> windows) {
+  companions_.assign(windows.begin(), windows.end());
+  check_stacking_ = true;
+}
+
+bool X11Guard::covered(Window top) {
   XWindowAttributes ours;
   if (XGetWindowAttributes(own_, top, &ours) == 0) return false;
   Window root = None, parent = None;

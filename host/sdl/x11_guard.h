@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace host::sdl {
 
@@ -31,6 +32,9 @@ class InputGuard {
   // takes. Before and while it waits it puts back what another client took: the window
   // mapped, on top, covering `covering` and focused, the grabs held.
   virtual int wait_event(SDL_Event& event, std::optional<int> timeout_ms) = 0;
+  // Other windows of the run (the covers of the other monitors, X11 ids) that must stay
+  // above every other window too; they take no input.
+  virtual void keep_above(std::vector<unsigned long> windows) = 0;
 };
 
 // A guard for `window` when it lies on an X display; nothing on other video drivers or

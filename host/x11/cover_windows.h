@@ -7,7 +7,8 @@
 // windows go when this goes (they live on this object's own connection, so they also
 // go with the process, whichever way it ends).
 // Does not implement: input (the owner's grabs hold the keyboard and keep the pointer on
-// its monitor), raising again over windows that appear later.
+// its monitor), raising again over windows that appear later (the owner's guard does
+// that, host/sdl/x11_guard.h).
 #pragma once
 
 #include <X11/Xlib.h>

@@ -27,13 +27,13 @@ class X11MonitorCover final : public MonitorCover {
     covers_.reset();
   }
 
-  void start() override {
-    if (others_.empty() || covers_) return;
+  std::vector<unsigned long> start() override {
+    if (others_.empty() || covers_) return {};
     covers_ = x11::CoverWindows::open(others_);
     const std::string program = monitors::SaverGroup::this_program();
     if (!covers_ || program.empty()) {
       std::fputs("spiegelflug: cannot cover the other monitors; they stay visible\n", stderr);
-      return;
+      return {};
     }
     std::vector<std::vector<std::string>> arguments;
     for (const Window window : covers_->windows()) {
@@ -53,6 +53,7 @@ class X11MonitorCover final : public MonitorCover {
     if (!savers_) {
       std::fprintf(stderr, "spiegelflug: %s; the other monitors stay blank\n", error.c_str());
     }
+    return {covers_->windows().begin(), covers_->windows().end()};
   }
 
  private:

@@ -4,17 +4,20 @@
 # it, the other monitor's starting over its own part of the desktop; a key ends every
 # instance; a killed instance, the owner's or another's, takes all
 # the others with it; with PWProtected=1 the prompt opens on the primary monitor while
-# the other stays covered; --monitors primary leaves the other monitor's desktop
+# the other stays covered, also when another client opens a window there (an ordinary one
+# under openbox, and an override-redirect one, which the server maps on top of all);
+# --monitors primary leaves the other monitor's desktop
 # visible; --monitors span runs one saver centred on the whole desktop.
-# Usage: monitors_test.sh PATH/TO/spiegelflug PATH/TO/sdl_paint_root
+# Usage: monitors_test.sh PATH/TO/spiegelflug PATH/TO/sdl_paint_root PATH/TO/x11_test_window
 # Exit status 77 (skipped) when Xorg's dummy driver, openbox, xdotool or ImageMagick are
 # missing.
 set -uo pipefail
 
 binary="$1"
 paint_root="$2"
+test_window="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xorg openbox xdotool xrandr import convert; do
+for tool in Xorg openbox xdotool xmessage xrandr import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed (tools/setup-tests installs xserver-xorg-core," \
       "xserver-xorg-video-dummy, openbox, xdotool, x11-xserver-utils, imagemagick)"
@@ -118,7 +121,7 @@ wait "$(saver_pid owner)" 2>/dev/null
 expect_all_gone "the owner killed"
 
 # 3. With PWProtected=1 the prompt opens on the primary monitor; the other stays covered
-# and its saver runs on.
+# and its saver runs on, also when another client opens a window there.
 start_two "protected" 1
 sleep 2
 xdotool key a
@@ -142,6 +145,33 @@ if lit_between "$lit" 0.001 0.3 && awk "BEGIN {exit !($changed > 0)}"; then
 else
   fail "the other monitor while the prompt is up: lit $lit, changed $changed"
 fi
+# Windows that other clients open on the other monitor go below its cover at once.
+magenta_shown() {
+  import -window root -crop 400x300+1500+200 "$work/over.png"
+  convert "$work/over.png" -fill black +opaque 'rgb(255,0,255)' -colorspace gray \
+    -threshold 1% -format '%[fx:mean]' info:
+}
+xmessage -geometry 400x300+1500+200 -xrm '*background: #ff00ff' secret >/dev/null 2>&1 &
+message_pid=$!
+sleep 1
+shown=$(magenta_shown)
+awk "BEGIN {exit !($shown < 0.01)}" &&
+  pass "a window opened on the other monitor stays below its cover (shown $shown)" ||
+  fail "a window opened on the other monitor shows over the saver (shown $shown)"
+kill "$message_pid" 2>/dev/null
+wait "$message_pid" 2>/dev/null
+# The intruder lives while its standard input is open.
+mkfifo "$work/intruder.in"
+"$test_window" 400 300 1500 200 0xff00ff filled <"$work/intruder.in" >/dev/null &
+intruder_pid=$!
+exec 7>"$work/intruder.in"
+sleep 0.3
+shown=$(magenta_shown)
+awk "BEGIN {exit !($shown < 0.01)}" &&
+  pass "an override-redirect window there is covered again within 300 ms (shown $shown)" ||
+  fail "an override-redirect window shows over the other monitor's saver (shown $shown)"
+exec 7>&-
+wait "$intruder_pid" 2>/dev/null
 stop_saver owner TERM
 expect_exit owner 0 "SIGTERM with the prompt up" 2000
 expect_all_gone "SIGTERM with the prompt up"

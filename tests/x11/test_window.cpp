@@ -2,8 +2,9 @@
 // it: prints the window's id (0x...) on stdout once it is mapped, then obeys lines on
 // stdin: "resize W H", "destroy". It ends when stdin closes. With a colour it leaves a
 // desktop picture of that colour on the window, as XScreenSaver does
-// (_SCREENSAVER_SCREENSHOT).
-// Usage: x11_test_window WIDTH HEIGHT [X Y [0xRRGGBB]]
+// (_SCREENSAVER_SCREENSHOT); with "filled" after it the window itself shows that colour
+// (another program's window, opened over the saver).
+// Usage: x11_test_window WIDTH HEIGHT [X Y [0xRRGGBB [filled]]]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;  // placed exactly, with or without a window manager
   attributes.background_pixel = BlackPixel(display, screen);
+  if (argc > 6 && std::string(argv[6]) == "filled")
+    attributes.background_pixel = std::strtoul(argv[5], nullptr, 16);
   attributes.event_mask = StructureNotifyMask;
   Window window = XCreateWindow(display, RootWindow(display, screen), x, y,
                                 static_cast<unsigned>(std::atoi(argv[1])),
