@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t telling_length = 8;
   auto parser_word = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view(" .,:()+-").find(c) != std::string_view::npos;
+           std::string_view(" .,:()+-'").find(c) != std::string_view::npos;
   };
   for (std::size_t at = 0; at + telling_length <= line.size(); ++at) {
     const std::string_view run = line.substr(at, telling_length);
