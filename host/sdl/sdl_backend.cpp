@@ -16,6 +16,7 @@
 #include "host/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -292,11 +294,44 @@ void set_hints() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
+// SDL's video start asks for the D-Bus session bus (input methods). Where the user has
+// none (DBUS_SESSION_BUS_ADDRESS unset and no $XDG_RUNTIME_DIR/bus, the places libdbus
+// looks), libdbus forks dbus-launch to start a bus for this display: milliseconds before
+// the first frame, and a bus daemon left behind by a short saver run. While this lives,
+// the address names no transport, so the lookup fails at once and SDL, which does not
+// ask again, uses no D-Bus service; an input method over D-Bus needs a session bus of
+// the user's anyway. A bus the user has is left alone, and the programs this one starts
+// later see the environment as it was.
+class NoBusAutolaunch {
+ public:
+  NoBusAutolaunch() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+      struct stat bus {};
+      if (stat((std::string(runtime) + "/bus").c_str(), &bus) == 0) return;
+    }
+    set_ = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0;
+  }
+  ~NoBusAutolaunch() {
+    if (set_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  NoBusAutolaunch(const NoBusAutolaunch&) = delete;
+  NoBusAutolaunch& operator=(const NoBusAutolaunch&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
+bool start_video() {
+  const NoBusAutolaunch no_autolaunch;
+  return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::string& error) {
   set_hints();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!start_video()) {
     error = SDL_GetError();
     return nullptr;
   }
