@@ -6,8 +6,10 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <memory>
+#include <mutex>
 
 namespace host::x11 {
 
@@ -38,11 +40,25 @@ struct Channel {
   }
 };
 
-bool error_seen = false;
-int note_x_error(Display*, XErrorEvent*) {
-  error_seen = true;
-  return 0;
+// Xlib has one error handler for the process, called on the thread that reads the
+// error. A read notes the errors of its own connection, on its own thread; the errors of
+// every other connection go on to the handler that was there before.
+thread_local Display* reading = nullptr;
+thread_local bool error_seen = false;
+std::atomic<XErrorHandler> handed_on{nullptr};
+
+int note_x_error(Display* display, XErrorEvent* event) {
+  if (display == reading) {
+    error_seen = true;
+    return 0;
+  }
+  const XErrorHandler next = handed_on.load();
+  return next != nullptr ? next(display, event) : 0;
 }
+
+std::mutex handler_mutex;
+int handler_users = 0;      // ReadErrors alive; guarded by handler_mutex
+bool handler_kept = false;  // another handler chains to ours for good
 
 // A band of rows in memory shared with the X server, which writes the pixels straight
 // into it. Through the connection a 3840x2160 screen costs the server, the kernel and
@@ -111,6 +127,24 @@ class SharedBand {
 
 }  // namespace
 
+ReadErrors::ReadErrors() {
+  const std::lock_guard lock(handler_mutex);
+  if (handler_users++ > 0 || handler_kept) return;
+  handed_on = XSetErrorHandler(note_x_error);
+}
+
+ReadErrors::~ReadErrors() {
+  const std::lock_guard lock(handler_mutex);
+  if (--handler_users > 0 || handler_kept) return;
+  const XErrorHandler current = XSetErrorHandler(handed_on.load());
+  if (current != note_x_error) {
+    // Installed over ours meanwhile (SDL does so, and calls the one it found): it stays,
+    // and ours stays behind it, handing the errors of other connections on.
+    XSetErrorHandler(current);
+    handler_kept = true;
+  }
+}
+
 std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawable drawable,
                                                         Visual* visual,
                                                         const win::PixelRect& area) {
@@ -124,8 +158,9 @@ std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawab
   constexpr int band_rows = 64;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   XSync(display, False);
+  const ReadErrors errors;
+  reading = display;
   error_seen = false;
-  auto previous_handler = XSetErrorHandler(note_x_error);
   std::unique_ptr<SharedBand> shared =
       SharedBand::create(display, drawable, visual, width, std::min(band_rows, height));
   error_seen = false;
@@ -169,7 +204,7 @@ std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawab
     }
   }
   shared.reset();  // detached while the errors are still caught here
-  XSetErrorHandler(previous_handler);
+  reading = nullptr;
   if (!complete) return std::nullopt;
   return pixels;
 }
