@@ -39,8 +39,8 @@ std::vector<std::uint32_t> fitted(std::vector<std::uint32_t> pixels, int width, 
 
 std::optional<std::vector<std::uint32_t>> initial_picture(const std::string& desktop_file,
                                                           win::ScreenSize screen,
-                                                          const win::PixelRect& display,
-                                                          RootGrab grab, std::string& error) {
+                                                          std::unique_ptr<RootWindowGrab> grab,
+                                                          std::string& error) {
   if (!desktop_file.empty()) {
     std::optional<Image> picture = read_png(desktop_file, error);
     if (!picture) {
@@ -49,10 +49,10 @@ std::optional<std::vector<std::uint32_t>> initial_picture(const std::string& des
     }
     return centred_desktop(*picture, screen);
   }
-  if (grab == RootGrab::available) {
-    if (std::optional<std::vector<std::uint32_t>> pixels = grab_root_window(display)) {
-      return fitted(std::move(*pixels), display.right - display.left,
-                    display.bottom - display.top, screen);
+  if (grab) {
+    if (std::optional<std::vector<std::uint32_t>> pixels = grab->take()) {
+      const win::PixelRect& area = grab->area();
+      return fitted(std::move(*pixels), area.right - area.left, area.bottom - area.top, screen);
     }
   }
   return builtin_desktop(screen);

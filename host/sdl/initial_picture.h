@@ -9,22 +9,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/sdl/x11_grab.h"
 #include "platform/backend.h"
 
 namespace host::sdl {
 
-enum class RootGrab { available, unavailable };
-
 // screen.width * screen.height pixels, or nothing with `error` set when the --desktop
-// file cannot be read. `display` is the display's area in root window coordinates.
+// file cannot be read. `grab`, if any, is of the display's area of the root window; it
+// is waited for only when no --desktop file is given.
 std::optional<std::vector<std::uint32_t>> initial_picture(const std::string& desktop_file,
                                                           win::ScreenSize screen,
-                                                          const win::PixelRect& display,
-                                                          RootGrab grab, std::string& error);
+                                                          std::unique_ptr<RootWindowGrab> grab,
+                                                          std::string& error);
 
 // A picture of width x height scaled with nearest pixels so that it covers the screen,
 // and cropped about its centre to the screen's aspect ratio.

@@ -327,9 +327,25 @@ bool start_video() {
   return SDL_Init(SDL_INIT_VIDEO) == 0;
 }
 
+
+win::PixelRect corners(const SDL_Rect& rect) { return {rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}; }
+
+bool same_area(const win::PixelRect& a, const win::PixelRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 }  // namespace
 
 std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::string& error) {
+  // The grab of a known area starts at once and runs while SDL starts: at 3840x2160 it
+  // is most of the time before the first frame. Should SDL pick no X11 display, or
+  // another area, it goes unused.
+  std::unique_ptr<RootWindowGrab> early_grab;
+  const char* x_display = std::getenv("DISPLAY");
+  if (options.desktop_file.empty() && options.area && !options.window && x_display != nullptr &&
+      *x_display != '\0') {
+    early_grab = RootWindowGrab::start(*options.area);
+  }
   set_hints();
   if (!start_video()) {
     error = SDL_GetError();
@@ -368,12 +384,15 @@ std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::s
     }
   }
   const win::ScreenSize screen = options.screen.value_or(win::ScreenSize{display.w, display.h});
-  const RootGrab grab =
-      driver != nullptr && std::strcmp(driver, "x11") == 0 ? RootGrab::available
-                                                           : RootGrab::unavailable;
-  std::optional<std::vector<std::uint32_t>> picture = initial_picture(
-      options.desktop_file, screen,
-      {display.x, display.y, display.x + display.w, display.y + display.h}, grab, error);
+  std::unique_ptr<RootWindowGrab> grab;
+  if (options.desktop_file.empty() && driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    grab = early_grab && same_area(early_grab->area(), corners(display))
+               ? std::move(early_grab)
+               : RootWindowGrab::start(corners(display));
+  }
+  early_grab.reset();
+  std::optional<std::vector<std::uint32_t>> picture =
+      initial_picture(options.desktop_file, screen, std::move(grab), error);
   if (!picture) {
     SDL_Quit();
     return nullptr;

@@ -1,11 +1,11 @@
 // Implements: the root-window grab through Xlib (see x11_grab.h), read by
-// host/x11/ximage_pixels.
+// host/x11/ximage_pixels on a thread of its own.
 // Does not implement: PseudoColor visuals (8-bit palettes); they give no grab.
 #include "host/sdl/x11_grab.h"
 
 #include <X11/Xlib.h>
 
-#include <memory>
+#include <thread>
 
 #include "host/x11/ximage_pixels.h"
 
@@ -13,18 +13,41 @@ namespace host::sdl {
 
 namespace {
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
+std::optional<std::vector<std::uint32_t>> grab(const win::PixelRect& area) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return std::nullopt;
+  const int screen = DefaultScreen(display);
+  std::optional<std::vector<std::uint32_t>> pixels =
+      x11::read_drawable(display, RootWindow(display, screen), DefaultVisual(display, screen), area);
+  XCloseDisplay(display);
+  return pixels;
+}
+
+class ThreadGrab final : public RootWindowGrab {
+ public:
+  explicit ThreadGrab(const win::PixelRect& area)
+      : RootWindowGrab(area), thread_([this, area] { pixels_ = grab(area); }) {}
+  ~ThreadGrab() override {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::optional<std::vector<std::uint32_t>> take() override {
+    if (thread_.joinable()) thread_.join();
+    return std::move(pixels_);
+  }
+
+ private:
+  // SDL changes Xlib's error handler as it starts, on this thread; the read's errors are
+  // caught by a handler installed here, before the read and SDL begin, and removed here.
+  x11::ReadErrors errors_;
+  std::optional<std::vector<std::uint32_t>> pixels_;
+  std::thread thread_;  // last: it starts once the rest is made
 };
 
 }  // namespace
 
-std::optional<std::vector<std::uint32_t>> grab_root_window(const win::PixelRect& area) {
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) return std::nullopt;
-  const int screen = DefaultScreen(display.get());
-  return x11::read_drawable(display.get(), RootWindow(display.get(), screen),
-                            DefaultVisual(display.get(), screen), area);
+std::unique_ptr<RootWindowGrab> RootWindowGrab::start(const win::PixelRect& area) {
+  return std::make_unique<ThreadGrab>(area);
 }
 
 }  // namespace host::sdl

@@ -2,12 +2,14 @@
 // appears, so that the saver starts over the real desktop.
 //
 // Implements: XGetImage of an area of the root window on $DISPLAY, converted to
-// 0x00RRGGBB for TrueColor and DirectColor visuals of any depth.
+// 0x00RRGGBB for TrueColor and DirectColor visuals of any depth, on a thread and a
+// connection of its own, so that it runs while SDL starts.
 // Does not implement: grabs under Wayland or other systems (the caller falls back to a
 // picture); a root window that a compositor does not fill reads as black there too.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,8 +17,24 @@
 
 namespace host::sdl {
 
-// The pixels of `area` (root window coordinates), row after row, or nothing when there
-// is no X display or it refuses the request.
-std::optional<std::vector<std::uint32_t>> grab_root_window(const win::PixelRect& area);
+class RootWindowGrab {
+ public:
+  // Starts the grab of `area` (root window coordinates); null in a build without Xlib.
+  // Make and destroy it on the thread that starts SDL.
+  static std::unique_ptr<RootWindowGrab> start(const win::PixelRect& area);
+  // Waits for the grab if it still runs.
+  virtual ~RootWindowGrab() = default;
+
+  const win::PixelRect& area() const { return area_; }
+  // Waits for the pixels of the area, row after row; nothing when there is no X display
+  // or it refused the request. Once only.
+  virtual std::optional<std::vector<std::uint32_t>> take() = 0;
+
+ protected:
+  explicit RootWindowGrab(const win::PixelRect& area) : area_(area) {}
+
+ private:
+  win::PixelRect area_;
+};
 
 }  // namespace host::sdl

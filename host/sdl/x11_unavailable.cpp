@@ -7,9 +7,7 @@
 
 namespace host::sdl {
 
-std::optional<std::vector<std::uint32_t>> grab_root_window(const win::PixelRect&) {
-  return std::nullopt;
-}
+std::unique_ptr<RootWindowGrab> RootWindowGrab::start(const win::PixelRect&) { return nullptr; }
 
 void unmap_at_once(SDL_Window*) {}
 
