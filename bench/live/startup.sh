@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Measures the live saver's start-up alone on a virtual X server, at 1920x1080 and
+# 3840x2160: launch to the MapNotify of its first window (watched on the root window by
+# xev) and launch to its first present (its own SPIEGELFLUG_STATS figure). Each run ends
+# half a second after the window mapped. Prints each run and the medians.
+# Figures only; nothing here passes or fails.
+# Usage: bench/live/startup.sh PATH/TO/spiegelflug [ROUNDS] [SIZES...]
+set -uo pipefail
+
+binary="$(realpath "$1")"
+rounds="${2:-9}"
+shift 2 2>/dev/null || shift $#
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
+here="$(cd "$(dirname "$0")" && pwd)"
+
+for tool in Xvfb xev stdbuf; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "startup: $tool is not installed"; exit 1; }
+done
+
+work="$(mktemp -d)"
+pid=""
+watcher=""
+# shellcheck source=../../tests/sdl/xvfb.sh
+. "$here/../../tests/sdl/xvfb.sh"
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now_us() { local t="$EPOCHREALTIME"; echo "${t/./}"; }
+
+# Every MapNotify on the root window, with the time it was read, microseconds.
+start_watcher() {
+  : >"$work/maps"
+  stdbuf -oL xev -root -event substructure 2>/dev/null |
+    while IFS= read -r line; do
+      [[ "$line" == MapNotify* ]] && echo "$(now_us)" >>"$work/maps"
+    done &
+  watcher=$!
+  sleep 0.3
+}
+
+# first_map_after US: the first MapNotify read after that time, waiting up to 5 s.
+first_map_after() {
+  local tries=0 t
+  while [ "$tries" -lt 500 ]; do
+    while read -r t; do
+      [ "$t" -gt "$1" ] && { echo "$t"; return 0; }
+    done <"$work/maps"
+    tries=$((tries + 1))
+    sleep 0.01
+  done
+  return 1
+}
+
+median() { sort -n | awk '{a[NR] = $1} END {print NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+
+for size in "${sizes[@]}"; do
+  start_xvfb "$size" || exit 1
+  start_watcher
+  : >"$work/results"
+  for ((round = 1; round <= rounds; ++round)); do
+    rm -rf "$work/windows"
+    write_control_ini "$work/windows" -3
+    launched=$(now_us)
+    SPIEGELFLUG_STATS=1 "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
+    pid=$!
+    if ! mapped=$(first_map_after "$launched"); then
+      echo "startup: no window mapped at $size" >&2
+      cat "$work/saver.log" >&2
+      exit 1
+    fi
+    sleep 0.5
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+    epoch=$(sed -n 's/.*first_present_epoch_us \([0-9]*\).*/\1/p' "$work/saver.log")
+    present=-1
+    [ -n "$epoch" ] && present=$((epoch - launched))
+    echo "$size round $round: mapped $(((mapped - launched) / 1000)) ms, first present $((present / 1000)) ms"
+    echo "$((mapped - launched)) $present" >>"$work/results"
+  done
+  kill "$watcher" 2>/dev/null
+  watcher=""
+  stop_xvfb
+  echo "$size median of $rounds: launch to mapped $(cut -d' ' -f1 "$work/results" | median | awk '{printf "%.1f", $1 / 1000}') ms," \
+    "launch to first present $(cut -d' ' -f2 "$work/results" | median | awk '{printf "%.1f", $1 / 1000}') ms"
+done
