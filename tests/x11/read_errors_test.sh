@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs the test of the X reads' errors on an Xvfb of its own; skipped without Xvfb.
+# Usage: read_errors_test.sh PATH/TO/x11_read_errors_test
+set -uo pipefail
+command -v Xvfb >/dev/null 2>&1 || { echo "skipped: Xvfb is not installed"; exit 77; }
+work="$(mktemp -d)"
+. "$(dirname "$0")/../sdl/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb 640x480 || exit 1
+"$1"
