@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <system_error>
 #include <thread>
 
 #include "host/x11/ximage_pixels.h"
@@ -25,14 +26,24 @@ std::optional<std::vector<std::uint32_t>> grab(const win::PixelRect& area) {
 
 class ThreadGrab final : public RootWindowGrab {
  public:
-  explicit ThreadGrab(const win::PixelRect& area)
-      : RootWindowGrab(area), thread_([this, area] { pixels_ = grab(area); }) {}
+  explicit ThreadGrab(const win::PixelRect& area) : RootWindowGrab(area) {
+    try {
+      thread_ = std::thread([this, area] { pixels_ = grab(area); });
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit of the system): take() grabs on the caller's.
+    }
+  }
   ~ThreadGrab() override {
     if (thread_.joinable()) thread_.join();
   }
 
   std::optional<std::vector<std::uint32_t>> take() override {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) {
+      thread_.join();
+    } else if (!taken_) {
+      pixels_ = grab(area());
+    }
+    taken_ = true;
     return std::move(pixels_);
   }
 
@@ -41,7 +52,8 @@ class ThreadGrab final : public RootWindowGrab {
   // caught by a handler installed here, before the read and SDL begin, and removed here.
   x11::ReadErrors errors_;
   std::optional<std::vector<std::uint32_t>> pixels_;
-  std::thread thread_;  // last: it starts once the rest is made
+  bool taken_ = false;
+  std::thread thread_;
 };
 
 }  // namespace
