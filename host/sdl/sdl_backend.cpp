@@ -77,8 +77,9 @@ class SdlBackend final : public win::Backend {
 
   ~SdlBackend() override {
     if (stats_) print_stats();
-    // The surface goes with the window; a framebuffer still in it must move out first.
-    presenter_.release_surface();
+    // The window's memory goes with the window; a framebuffer still in it must move out
+    // first.
+    presenter_.detach();
     // The window goes first: it gives back the grabs and the pointer.
     window_.reset();
     SDL_Quit();

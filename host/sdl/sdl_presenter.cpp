@@ -45,21 +45,60 @@ Presenter::Presenter(win::ScreenSize screen, CountChanges count)
 
 void Presenter::attach(SDL_Window* window) {
   window_ = window;
+  on_x11_ = x11_display();
   window_changed();
 }
 
 void Presenter::share(win::ScreenStorage* storage) {
   // A framebuffer that goes draws no more, wherever it lives.
   lent_ = nullptr;
+  in_picture_ = false;
   storage_ = storage;
 }
 
 void Presenter::window_changed() {
-  // A new size has moved the framebuffer out already (SdlBackend::wait_input); shown
-  // and exposed windows keep their surface, and the framebuffer stays in it.
+  // A new size has moved the framebuffer out of SDL's surface already
+  // (SdlBackend::wait_input); shown and exposed windows keep their surface, and the
+  // framebuffer stays in it. The X11 picture's memory is the presenter's own.
   redraw_pending_ = true;
   // The pointer's events need the new placement before anything is drawn.
-  surface();
+  if (!direct()) surface();
+}
+
+void Presenter::detach() {
+  release_surface();
+  leave_picture();
+  picture_.reset();
+  window_ = nullptr;
+}
+
+void Presenter::leave_picture() {
+  if (!in_picture_) return;
+  storage_->move_home();
+  in_picture_ = false;
+}
+
+void Presenter::update_viewport(int width, int height) {
+  if (width == surface_width_ && height == surface_height_) return;
+  surface_width_ = width;
+  surface_height_ = height;
+  viewport_ = Viewport(screen_, width, height);
+  // A new size holds nothing of the old picture.
+  redraw_pending_ = true;
+}
+
+bool Presenter::direct() {
+  if (window_ == nullptr || !on_x11_) return false;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  update_viewport(width, height);
+  if (!viewport_.identity()) return false;
+  if (!picture_) {
+    picture_ = x11_picture(window_, screen_);
+    // A visual that cannot be drawn: SDL converts the pixels.
+    if (!picture_) on_x11_ = false;
+  }
+  return picture_ != nullptr;
 }
 
 void Presenter::release_surface() {
@@ -88,13 +127,7 @@ SDL_Surface* Presenter::surface() {
   if (window_ == nullptr) return nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return nullptr;
-  if (surface->w != surface_width_ || surface->h != surface_height_) {
-    surface_width_ = surface->w;
-    surface_height_ = surface->h;
-    viewport_ = Viewport(screen_, surface->w, surface->h);
-    // A new surface holds nothing of the old picture.
-    redraw_pending_ = true;
-  }
+  update_viewport(surface->w, surface->h);
   return surface;
 }
 
@@ -168,13 +201,15 @@ SDL_Rect Presenter::draw(SDL_Surface* surface, const win::PixelView& view,
   return {area.left, area.top, width, area.bottom - area.top};
 }
 
-void Presenter::draw_all(SDL_Surface* surface, const win::PixelView& view) {
+void Presenter::draw_all(SDL_Surface* surface) {
+  leave_picture();
   if (lent_ == nullptr && can_lend(surface)) {
     // Moving in copies the picture, which covers the whole surface.
     storage_->move_to(static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
     lent_ = surface;
   } else if (lent_ == nullptr) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const win::PixelView view = source();
     draw(surface, view, clipped({0, 0, screen_.width, screen_.height}, view.width, view.height));
   }
   SDL_UpdateWindowSurface(window_);
@@ -182,12 +217,30 @@ void Presenter::draw_all(SDL_Surface* surface, const win::PixelView& view) {
   stats_.full_redraw_pixels += static_cast<std::uint64_t>(surface->w) * surface->h;
 }
 
+void Presenter::draw_all_direct() {
+  if (!in_picture_ && storage_ != nullptr && picture_->memory() != nullptr) {
+    // Moving in copies the picture; from now on the server reads the framebuffer itself.
+    storage_->move_to(picture_->memory(), picture_->stride());
+    in_picture_ = true;
+  }
+  const win::PixelRect all{0, 0, screen_.width, screen_.height};
+  picture_->put(source(), {&all, 1});
+  ++stats_.full_redraws;
+  stats_.full_redraw_pixels += static_cast<std::uint64_t>(screen_.width) * screen_.height;
+}
+
 bool Presenter::redraw_if_pending() {
+  if (direct()) {
+    if (!redraw_pending_) return false;
+    redraw_pending_ = false;
+    draw_all_direct();
+    return true;
+  }
   SDL_Surface* target = surface();
   if (target == nullptr || !redraw_pending_) return false;
   redraw_pending_ = false;
   SurfaceLock lock(target);
-  draw_all(target, source());
+  draw_all(target);
   return true;
 }
 
@@ -218,12 +271,30 @@ void Presenter::present(const win::PixelView& screen, std::span<const win::Pixel
   const int width = std::min(screen_.width, screen.width);
   const int height = std::min(screen_.height, screen.height);
   if (lent_ != nullptr && send_lent(damage, width, height)) return;
+  if (direct()) {
+    if (redraw_pending_) {
+      redraw_pending_ = false;
+      draw_all_direct();
+      return;
+    }
+    for (const win::PixelRect& given : damage) {
+      const win::PixelRect rect = clipped(given, width, height);
+      if (empty(rect)) continue;
+      const auto pixels =
+          static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+      stats_.damaged_pixels += pixels;
+      stats_.window_pixels += pixels;
+    }
+    stats_.changes_counted = false;
+    picture_->put(screen, damage);
+    return;
+  }
   SDL_Surface* target = surface();
   if (target == nullptr) return;
   SurfaceLock lock(target);
   if (redraw_pending_) {
     redraw_pending_ = false;
-    draw_all(target, screen);
+    draw_all(target);
     return;
   }
   rects_.clear();

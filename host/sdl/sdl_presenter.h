@@ -1,17 +1,24 @@
 // The screen's picture in the window: only what changed goes to the display.
 //
-// Implements: drawing of damaged rectangles into the window's surface with nearest
-// scaling, aspect ratio kept and black bars, one display update per present covering
-// exactly the window pixels drawn; redrawing everything after the window was shown,
-// exposed or resized; the figures for SPIEGELFLUG_STATS.
-// Where the surface is the screen itself (same size, 32-bit 0x00RRGGBB, no lock), the
-// framebuffer moves into the surface's memory (win::ScreenStorage) and a present only
-// sends the damage; elsewhere each present copies it. Before SDL may replace or free
-// the surface (a window event is waiting, the window closes) the framebuffer moves
+// Implements: drawing of damaged rectangles into the window with nearest scaling,
+// aspect ratio kept and black bars, one display update per present covering exactly
+// the window pixels drawn; redrawing everything after the window was shown, exposed or
+// resized; the figures for SPIEGELFLUG_STATS.
+// On X11, where the window shows the screen unscaled, the picture goes to the X server
+// past SDL (X11Picture, x11_window.h): the framebuffer moves into memory shared with
+// the server (win::ScreenStorage), and a present is two requests (the damage as a clip
+// list, one image of its box), flushed and not waited for; where the server offers no
+// shared memory the damage goes from the framebuffer with XPutImage. SDL's window
+// surface is never asked for there.
+// Elsewhere (other video drivers, a scaled screen) the picture goes through SDL's
+// window surface. Where that surface is the screen itself (same size, 32-bit
+// 0x00RRGGBB, no lock), the framebuffer moves into the surface's memory and a present
+// only sends the damage; elsewhere each present copies it. Before SDL may replace or
+// free the surface (a window event is waiting, the window closes) the framebuffer moves
 // back into its own memory, as the platform must never draw into freed memory.
-// Does not implement: a GPU path. The window surface goes to the X server as shared
-// memory images of the changed rectangles alone, which costs far less than drawing a
-// whole frame on each tick, most of all where GL is done in software.
+// Does not implement: a GPU path. Shared memory images of the changed rectangles alone
+// cost far less than drawing a whole frame on each tick, most of all where GL is done
+// in software.
 // Does not draw the pointer: it is the system's own, over the window.
 //
 // It keeps no copy of the screen. A redraw between presents reads the framebuffer where
@@ -21,10 +28,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "host/sdl/viewport.h"
+#include "host/sdl/x11_window.h"
 #include "platform/backend.h"
 
 namespace host::sdl {
@@ -49,8 +58,8 @@ class Presenter {
   // window shows (unscaled screens only), for the figures.
   Presenter(win::ScreenSize screen, CountChanges count);
 
-  // From now on draw into `window`'s surface, starting with all of the screen at the
-  // next present or redraw.
+  // From now on draw into `window`, starting with all of the screen at the next present
+  // or redraw.
   void attach(SDL_Window* window);
   // The framebuffer, or null once it is going (win::Backend::share_screen).
   void share(win::ScreenStorage* storage);
@@ -59,6 +68,9 @@ class Presenter {
   // SDL may replace or free the window's surface before the next present: the window is
   // about to close, or SDL learnt of a new size. Moves the framebuffer out of it.
   void release_surface();
+  // The window is about to close: the framebuffer moves back into its own memory, and
+  // nothing is drawn into the window any more.
+  void detach();
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage);
   // Draws everything now if the window asked for it.
@@ -71,9 +83,15 @@ class Presenter {
  private:
   // The window's surface, with the viewport updated to its size; null when none.
   SDL_Surface* surface();
+  // Updates the viewport to the window's size; true when the picture goes past SDL.
+  bool direct();
+  void draw_all_direct();
+  // Moves the framebuffer out of the X11 picture's memory, if it lives there.
+  void leave_picture();
+  void update_viewport(int width, int height);
   // Draws the view's rectangle into the surface; returns the window rectangle drawn.
   SDL_Rect draw(SDL_Surface* surface, const win::PixelView& view, const win::PixelRect& rect);
-  void draw_all(SDL_Surface* surface, const win::PixelView& view);
+  void draw_all(SDL_Surface* surface);
   void put_row(SDL_Surface* surface, int x, int y, const std::uint32_t* pixels, int count);
   win::PixelView source() const;
   // True when the framebuffer can live in the surface's memory.
@@ -85,6 +103,9 @@ class Presenter {
   win::ScreenSize screen_;
   win::ScreenStorage* storage_ = nullptr;
   SDL_Surface* lent_ = nullptr;  // the surface the framebuffer lives in, if any
+  bool on_x11_ = false;                  // the window lies on an X display
+  std::unique_ptr<X11Picture> picture_;  // made once the window shows the screen unscaled
+  bool in_picture_ = false;              // the framebuffer lives in picture_'s memory
   CountChanges count_;
   std::vector<std::uint32_t> row_;  // one scaled row
   std::vector<SDL_Rect> rects_;     // window rectangles of one present

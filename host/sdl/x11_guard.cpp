@@ -5,8 +5,9 @@
 // when a window that overlaps it lies above it, moves it back over its area, gives it
 // the keyboard focus, and takes the grabs again. SDL's connection stops hearing of focus
 // changes once the window has the focus, since SDL drops the grabs at each one. The SDL
-// wait becomes a poll() on both connections, so nothing is polled while all is well;
-// while something is lost it is tried again every retry_interval. A grab or mapping
+// wait becomes a poll() on both connections, and a connection is read only once poll()
+// finds it readable (or Xlib or SDL hold events already), so a quiet tick costs one
+// wake-up and no read; while something is lost it is tried again every retry_interval. A grab or mapping
 // still lost after report_after is reported on stderr once, and its return once more;
 // the tries never stop.
 // Does not implement: defence against clients that end the saver's connection
@@ -22,6 +23,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+
+#include "host/stop_signal.h"
+#include "host/x11/send_requests.h"
 
 namespace host::sdl {
 
@@ -44,6 +48,12 @@ int on_x_error(Display* display, XErrorEvent* error) {
   if (display == guarded_display) return 0;
   return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
 }
+
+// What a wait found to read.
+struct Readable {
+  bool sdl = false;
+  bool own = false;
+};
 
 bool overlaps(const XWindowAttributes& a, const XWindowAttributes& b) {
   return a.x < b.x + b.width + 2 * b.border_width && b.x < a.x + a.width + 2 * a.border_width &&
@@ -75,11 +85,17 @@ class X11Guard final : public InputGuard {
   void keep_geometry();
   void account(Clock::time_point now);
   bool something_lost() const { return !mapped_ || !keyboard_held_ || !pointer_held_; }
+  // Whether restore() has work without a new event: something to put back or to
+  // check, or a loss whose end is still to be reported.
+  bool work_due() const {
+    return !gone_ && (something_lost() || check_stacking_ || grabs_uncertain_ ||
+                      check_focus_ || check_geometry_ || remapped_ || lost_since_.has_value());
+  }
   // The window's ancestor that is a child of the root: itself, or a manager's frame.
   Window top_level();
   // Blocks until either connection can be read, a signal arrives, or timeout_ms
-  // (-1: none) has passed.
-  void block(int timeout_ms);
+  // (-1: none; 0: only looks) has passed; says which connections can be read.
+  Readable block(int timeout_ms);
 
   Display* own_;
   Display* sdl_;
@@ -104,6 +120,7 @@ class X11Guard final : public InputGuard {
   Clock::time_point next_raise_;
   std::optional<Clock::time_point> lost_since_;
   bool reported_ = false;
+  bool signal_seen_ = false;  // SDL has been pumped since the stop signal came
 };
 
 X11Guard::X11Guard(Display* own, Display* sdl, Window window, const SDL_Rect& covering,
@@ -164,55 +181,72 @@ X11Guard::~X11Guard() {
 int X11Guard::wait_event(SDL_Event& event, std::optional<int> timeout_ms) {
   const Clock::time_point start = Clock::now();
   for (;;) {
-    restore();
-    if (SDL_PollEvent(&event) == 1) {
-      // Whatever SDL does to its connection's grabs (which are the guard's), it does
-      // while it handles a change of the window, which it tells of by a window event.
-      if (event.type == SDL_WINDOWEVENT) {
-        grabs_uncertain_ = true;
-        restore();
+    // SDL turns SIGINT and SIGTERM into SDL_QUIT when it next pumps its events.
+    const bool new_signal = stop_signal() != 0 && !signal_seen_;
+    Readable readable{SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || new_signal ||
+                          XEventsQueued(sdl_, QueuedAlready) > 0,
+                      XEventsQueued(own_, QueuedAlready) > 0};
+    if (!readable.sdl && !readable.own) {
+      int wait_ms = -1;
+      if (timeout_ms) {
+        const auto waited =
+            std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+        wait_ms = static_cast<int>(std::max<long long>(0, *timeout_ms - waited));
       }
-      return 1;
+      if (work_due()) {
+        const int retry_ms = static_cast<int>(retry_interval.count());
+        wait_ms = wait_ms < 0 ? retry_ms : std::min(wait_ms, retry_ms);
+      }
+      readable = block(wait_ms);
+      if (stop_signal() != 0 && !signal_seen_) readable.sdl = true;
     }
-    int wait_ms = -1;
-    if (timeout_ms) {
-      const auto waited =
-          std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
-      wait_ms = static_cast<int>(std::max<long long>(0, *timeout_ms - waited));
-      if (wait_ms == 0) return 0;
+    if (readable.own || work_due()) restore();
+    if (readable.sdl) {
+      signal_seen_ = stop_signal() != 0;
+      if (SDL_PollEvent(&event) == 1) {
+        // Whatever SDL does to its connection's grabs (which are the guard's), it does
+        // while it handles a change of the window, which it tells of by a window event.
+        if (event.type == SDL_WINDOWEVENT) {
+          grabs_uncertain_ = true;
+          restore();
+        }
+        return 1;
+      }
     }
-    if ((something_lost() || check_stacking_) && !gone_) {
-      const int retry_ms = static_cast<int>(retry_interval.count());
-      wait_ms = wait_ms < 0 ? retry_ms : std::min(wait_ms, retry_ms);
-    }
-    block(wait_ms);
+    if (timeout_ms && Clock::now() - start >= milliseconds(*timeout_ms)) return 0;
   }
 }
 
-void X11Guard::block(int timeout_ms) {
-  // Whatever Xlib has already read would not make the sockets readable.
-  if (XEventsQueued(sdl_, QueuedAlready) > 0 || XEventsQueued(own_, QueuedAlready) > 0) return;
-  XFlush(sdl_);
-  XFlush(own_);
-  // SIGINT and SIGTERM reach SDL's handler only inside ppoll, so one that came after
-  // SDL last looked for it still ends the wait.
+Readable X11Guard::block(int timeout_ms) {
+  x11::send_requests(sdl_);
+  x11::send_requests(own_);
+  pollfd fds[2] = {{ConnectionNumber(sdl_), POLLIN, 0}, {ConnectionNumber(own_), POLLIN, 0}};
+  Readable readable;
+  if (timeout_ms == 0) {
+    // A look that cannot wait misses no signal.
+    if (poll(fds, 2, 0) > 0) readable = {fds[0].revents != 0, fds[1].revents != 0};
+    return readable;
+  }
+  // SIGINT and SIGTERM are let through inside ppoll, so that one that comes during the
+  // wait ends it; one that came since the last look is pending and ends it at once.
   sigset_t stop_signals, previous;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, &previous);
-  // A signal that came while SDL pumped its events is still pending: SDL turns it into
-  // SDL_QUIT at its next pump, which must come at once.
   sigset_t pending;
   sigpending(&pending);
   const bool signal_pending =
       sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1;
   if (!signal_pending) {
-    pollfd fds[2] = {{ConnectionNumber(sdl_), POLLIN, 0}, {ConnectionNumber(own_), POLLIN, 0}};
     timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    ppoll(fds, 2, timeout_ms < 0 ? nullptr : &timeout, &previous);
+    if (ppoll(fds, 2, timeout_ms < 0 ? nullptr : &timeout, &previous) > 0) {
+      // A connection that failed is read too: Xlib reports it.
+      readable = {fds[0].revents != 0, fds[1].revents != 0};
+    }
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return readable;
 }
 
 void X11Guard::handle(const XEvent& event) {
@@ -315,7 +349,7 @@ void X11Guard::restore() {
     }
   }
   account(now);
-  XFlush(own_);
+  x11::send_requests(own_);
 }
 
 void X11Guard::take_grabs() {

@@ -6,7 +6,43 @@
 
 #include <cstring>
 
+#include "host/x11/window_presenter.h"
+
 namespace host::sdl {
+
+namespace {
+
+class WindowPicture final : public X11Picture {
+ public:
+  WindowPicture(Display* display, Window window, const XWindowAttributes& attributes,
+                win::ScreenSize screen)
+      : presenter_(display, window, attributes, screen) {}
+  bool usable() const { return presenter_.usable(); }
+  std::uint32_t* memory() const override { return presenter_.memory(); }
+  int stride() const override { return presenter_.stride(); }
+  void put(const win::PixelView& view, std::span<const win::PixelRect> rects) override {
+    presenter_.put(view, rects);
+  }
+
+ private:
+  x11::WindowPresenter presenter_;
+};
+
+}  // namespace
+
+std::unique_ptr<X11Picture> x11_picture(SDL_Window* window, win::ScreenSize screen) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    return nullptr;
+  }
+  auto picture = std::make_unique<WindowPicture>(info.info.x11.display, info.info.x11.window,
+                                                 attributes, screen);
+  if (!picture->usable()) return nullptr;
+  return picture;
+}
 
 void unmap_at_once(SDL_Window* window) {
   SDL_SysWMinfo info;

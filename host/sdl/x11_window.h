@@ -11,12 +11,38 @@
 // And asks a window manager for full screen without SDL: SDL, told that a window is full
 // screen, waits for the manager's answer each time the window is unmapped or mapped,
 // which would hold up the guard (x11_guard.h) when another client unmaps the window.
+// And shows the screen in the window past SDL's window surface, whose every update
+// costs a request per rectangle and a round trip to the server (X11Picture).
 // Does not implement: anything on other video drivers (a no-op there).
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/backend.h"
+
 namespace host::sdl {
+
+// The screen shown unscaled in an X window, with the window's own X connection
+// (host/x11/window_presenter.h). Contract: the framebuffer leaves memory() before the
+// picture goes, and the picture goes before the window does.
+class X11Picture {
+ public:
+  virtual ~X11Picture() = default;
+  // Memory for the framebuffer that the X server reads itself; null where the pixels
+  // go through the connection.
+  virtual std::uint32_t* memory() const = 0;
+  virtual int stride() const = 0;
+  // Sends these rectangles of `view` to the same place in the window, without waiting.
+  virtual void put(const win::PixelView& view, std::span<const win::PixelRect> rects) = 0;
+};
+
+// A picture of `screen`'s size for `window` when it lies on an X display whose visual
+// can be drawn; null elsewhere.
+std::unique_ptr<X11Picture> x11_picture(SDL_Window* window, win::ScreenSize screen);
 
 void unmap_at_once(SDL_Window* window);
 

@@ -17,6 +17,7 @@
 #include "host/stop_signal.h"
 #include "host/window_id.h"
 #include "host/x11/screenshot.h"
+#include "host/x11/send_requests.h"
 #include "host/x11/window_presenter.h"
 
 namespace host::x11 {
@@ -156,7 +157,7 @@ std::unique_ptr<EmbedBackend> EmbedTarget::start(std::string& error) {
   }
   const win::ScreenSize size{std::min(attributes.width, 32767), std::min(attributes.height, 32767)};
   auto state = std::unique_ptr<EmbedBackend::State>(
-      new EmbedBackend::State{*this, WindowPresenter(display_, window_, attributes), {}});
+      new EmbedBackend::State{*this, WindowPresenter(display_, window_, attributes, size), {}});
   if (!state->presenter.usable()) {
     error = "the window's visual has no fixed colours (only TrueColor and DirectColor can be drawn)";
     return nullptr;
@@ -181,7 +182,21 @@ std::unique_ptr<EmbedBackend> EmbedTarget::start(std::string& error) {
 
 EmbedBackend::EmbedBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-EmbedBackend::~EmbedBackend() = default;
+EmbedBackend::~EmbedBackend() {
+  // The shared image goes with the presenter; a framebuffer still in it moves out first.
+  if (storage_ != nullptr && storage_->view().pixels == state_->presenter.memory()) {
+    storage_->move_home();
+  }
+}
+
+void EmbedBackend::share_screen(win::ScreenStorage* storage) {
+  storage_ = storage;
+  // Living in the image that the server reads, the framebuffer is presented without a
+  // copy. Moving in copies the picture; the window shows it at the first present.
+  if (storage_ != nullptr && state_->presenter.memory() != nullptr) {
+    storage_->move_to(state_->presenter.memory(), state_->presenter.stride());
+  }
+}
 
 std::vector<std::uint32_t> EmbedBackend::take_initial_screen() {
   return std::move(state_->initial);
@@ -251,12 +266,15 @@ void EmbedBackend::redraw_all() {
 win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
                                           win::InputEvent&) {
   Display* display = state_->target.display_;
+  // The connection is read only when it has something: a tick that passes quietly costs
+  // one wake-up and no read. What Xlib holds already would not make the socket readable.
+  bool readable = XEventsQueued(display, QueuedAlready) > 0;
   for (;;) {
-    take_events();
+    if (readable) take_events();
     // Not `never`: GetMessage asks stop_requested() before it waits again.
     if (stop_requested()) return win::WaitOutcome::deadline;
     if (redraw_pending_) redraw_all();
-    XFlush(display);
+    send_requests(display);
     timespec timeout{};
     timespec* wait_for = nullptr;
     if (deadline_ms) {
@@ -278,6 +296,7 @@ win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_
       state_->stop = true;
       state_->target.ended_ = true;
     }
+    readable = ready > 0 && !state_->stop;
   }
 }
 

@@ -69,7 +69,7 @@ class EmbedBackend final : public win::Backend {
 
   win::ScreenSize screen_size() const override { return screen_; }
   std::vector<std::uint32_t> take_initial_screen() override;
-  void share_screen(win::ScreenStorage* storage) override { storage_ = storage; }
+  void share_screen(win::ScreenStorage* storage) override;
   std::uint32_t now_ms() override;
   std::int64_t calendar_seconds() override;
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "host/x11/send_requests.h"
+
 namespace host::x11 {
 
 namespace {
@@ -22,7 +24,7 @@ unsigned long encoded(std::uint32_t eight_bits, unsigned long mask) {
 }  // namespace
 
 WindowPresenter::WindowPresenter(Display* display, Window window,
-                                 const XWindowAttributes& attributes)
+                                 const XWindowAttributes& attributes, win::ScreenSize screen)
     : display_(display), window_(window) {
   Visual* visual = attributes.visual;
   if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor)) {
@@ -37,9 +39,11 @@ WindowPresenter::WindowPresenter(Display* display, Window window,
   plain_ = image_->bits_per_pixel == 32 && visual->red_mask == 0xFF0000 &&
            visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
   if (plain_) image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  shared_ = SharedImage::create(display_, visual, attributes.depth, screen.width, screen.height);
 }
 
 WindowPresenter::~WindowPresenter() {
+  shared_.reset();
   if (image_ != nullptr) {
     // The pixels were never the image's own.
     image_->data = nullptr;
@@ -50,10 +54,24 @@ WindowPresenter::~WindowPresenter() {
 
 void WindowPresenter::put(const win::PixelView& view, std::span<const win::PixelRect> rects) {
   if (image_ == nullptr || view.pixels == nullptr) return;
+  rects_.clear();
   for (const win::PixelRect& given : rects) {
     const win::PixelRect rect{std::max(given.left, 0), std::max(given.top, 0),
                               std::min(given.right, view.width), std::min(given.bottom, view.height)};
-    if (rect.right <= rect.left || rect.bottom <= rect.top) continue;
+    if (rect.right > rect.left && rect.bottom > rect.top) rects_.push_back(rect);
+  }
+  if (rects_.empty()) return;
+  if (shared_ && view.pixels == shared_->pixels()) {
+    shared_->put(window_, gc_, rects_);
+    clipped_ = true;
+    return;
+  }
+  if (clipped_) {
+    // The shared image's clip would hide the rest.
+    XSetClipMask(display_, gc_, None);
+    clipped_ = false;
+  }
+  for (const win::PixelRect& rect : rects_) {
     if (!plain_) {
       put_converted(view, rect);
       continue;
@@ -68,7 +86,7 @@ void WindowPresenter::put(const win::PixelView& view, std::span<const win::Pixel
               static_cast<unsigned>(rect.bottom - rect.top));
   }
   image_->data = nullptr;
-  XFlush(display_);
+  send_requests(display_);
 }
 
 void WindowPresenter::put_converted(const win::PixelView& view, const win::PixelRect& rect) {

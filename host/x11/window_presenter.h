@@ -1,19 +1,25 @@
-// The screen's picture in an X window that the saver may only draw into: the damaged
-// rectangles go to the X server with XPutImage, straight from the framebuffer.
+// The screen's picture in an X window: the damaged rectangles go to the X server
+// straight from the framebuffer.
 //
-// Implements: windows of TrueColor visuals; 24-bit colour in 32-bit pixels (nearly every
-// X server today) goes without a copy, other depths through a converted copy of each
-// rectangle.
-// Does not implement: scaling (the screen is the window's size), shared memory (the
-// damage of a tick is a few dozen kilobytes, which the socket carries at no cost worth
-// a further library), PseudoColor visuals.
+// Implements: where the server is local and offers shared memory (shared_image.h), an
+// image of the screen's size there, for the framebuffer to live in
+// (win::ScreenStorage), so that a present costs the server two requests and the
+// connection no pixels; elsewhere (a remote display, a server without MIT-SHM) XPutImage
+// of each rectangle: 24-bit colour in 32-bit pixels goes without a copy, other depths
+// of TrueColor visuals through a converted copy of each rectangle.
+// Contract: the owner keeps the framebuffer out of memory() before it destroys the
+// presenter, and the presenter goes before the connection does. Puts are flushed, not
+// waited for.
+// Does not implement: scaling (the screen is the window's size), PseudoColor visuals.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "host/x11/shared_image.h"
 #include "platform/backend.h"
 
 namespace host::x11 {
@@ -21,12 +27,18 @@ namespace host::x11 {
 class WindowPresenter {
  public:
   // `attributes` are the window's; false from usable() when its visual cannot be drawn.
-  WindowPresenter(Display* display, Window window, const XWindowAttributes& attributes);
+  // `screen` is the size of the pictures it will show.
+  WindowPresenter(Display* display, Window window, const XWindowAttributes& attributes,
+                  win::ScreenSize screen);
   ~WindowPresenter();
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;
 
   bool usable() const { return image_ != nullptr; }
+  // Memory for the framebuffer (the screen's size, stride() pixels a row) that the
+  // server reads itself; null where the pixels go through the connection.
+  std::uint32_t* memory() const { return shared_ ? shared_->pixels() : nullptr; }
+  int stride() const { return shared_ ? shared_->stride() : 0; }
   // Sends these rectangles of `view` to the same place in the window.
   void put(const win::PixelView& view, std::span<const win::PixelRect> rects);
 
@@ -38,6 +50,9 @@ class WindowPresenter {
   GC gc_ = nullptr;
   XImage* image_ = nullptr;  // the framebuffer's own pixels when plain_, else a scratch
   bool plain_ = false;
+  bool clipped_ = false;  // the GC holds the last shared put's clip
+  std::unique_ptr<SharedImage> shared_;
+  std::vector<win::PixelRect> rects_;  // those of one put, clipped to the view
   std::vector<char> scratch_;
 };
 
