@@ -7,7 +7,9 @@
 # (a second in the same window ends at once, copies in other windows run), and copies
 # that start together write introType without losing a byte of control.ini; --root
 # takes its window from XSCREENSAVER_WINDOW; --preview opens a window of its own; a
-# server of 16-bit colour gets converted pixels.
+# server of 16-bit colour gets converted pixels; a server without shared memory
+# (MIT-SHM, as a remote display) gets the pixels through the connection, in a window
+# of another program and at full screen.
 # Usage: embed_test.sh PATH/TO/spiegelflug PATH/TO/x11_test_window
 # Exit status 77 (skipped) when Xvfb, xwininfo or ImageMagick are missing.
 set -uo pipefail
@@ -206,5 +208,33 @@ lit_between "$lit" 0.005 0.5 && pass "16-bit colour: rectangles on black (lit $l
 expect_mirrored "$work/deep16.png" "16-bit colour: the rectangles are mirrored"
 stop_saver deep16 TERM
 expect_exit deep16 0 "SIGTERM at 16-bit colour" 1000
+
+# 10. A server without shared memory: the same picture, sent through the connection.
+stop_all
+stop_xvfb
+rm -f "$work/display"
+Xvfb -displayfd 3 -screen 0 640x480x24 -extension MIT-SHM -nolisten tcp -noreset \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+open_window noshm 320 240 0 0 || exit 1
+start_saver noshm "$work/windows" --window-id "$(window_id noshm)"
+sleep 1.5
+lit=$(await_lit "$(window_id noshm)" "$work/noshm.png" 0.005 0.5)
+lit_between "$lit" 0.005 0.5 && pass "no shared memory: rectangles on black in the window (lit $lit)" ||
+  fail "no shared memory, in the window: lit $lit"
+expect_mirrored "$work/noshm.png" "no shared memory: the rectangles in the window are mirrored"
+stop_saver noshm TERM
+expect_exit noshm 0 "SIGTERM without shared memory" 1000
+destroy_window noshm
+start_saver noshm_full "$work/windows" /s
+sleep 1.5
+lit=$(await_lit root "$work/noshm_full.png" 0.002 0.5)
+lit_between "$lit" 0.002 0.5 && pass "no shared memory: rectangles on black at full screen (lit $lit)" ||
+  fail "no shared memory, at full screen: lit $lit"
+expect_mirrored "$work/noshm_full.png" "no shared memory: the rectangles at full screen are mirrored"
+stop_saver noshm_full TERM
+expect_exit noshm_full 0 "SIGTERM at full screen without shared memory" 1000
 
 finish
