@@ -6,8 +6,9 @@
 // the keyboard focus, and takes the grabs again. SDL's connection stops hearing of focus
 // changes once the window has the focus, since SDL drops the grabs at each one. The SDL
 // wait becomes a poll() on both connections, and a connection is read only once poll()
-// finds it readable (or Xlib or SDL hold events already), so a quiet tick costs one
-// wake-up and no read; while something is lost it is tried again every retry_interval. A grab or mapping
+// finds it readable, Xlib or SDL hold events already, or a wait is about to block (what
+// libxcb read ahead), so a quiet tick costs one wake-up and one read a connection; while
+// something is lost it is tried again every retry_interval. A grab or mapping
 // still lost after report_after is reported on stderr once, and its return once more;
 // the tries never stop.
 // Does not implement: defence against clients that end the saver's connection
@@ -197,7 +198,14 @@ int X11Guard::wait_event(SDL_Event& event, std::optional<int> timeout_ms) {
         const int retry_ms = static_cast<int>(retry_interval.count());
         wait_ms = wait_ms < 0 ? retry_ms : std::min(wait_ms, retry_ms);
       }
-      readable = block(wait_ms);
+      if (wait_ms != 0) {
+        // libxcb reads ahead while it writes or waits for a reply, and the events it
+        // read so lie in its queue with the socket no longer readable; before a wait
+        // that may be long they are taken in (a read each, where a look only polls).
+        readable = {XEventsQueued(sdl_, QueuedAfterReading) > 0,
+                    XEventsQueued(own_, QueuedAfterReading) > 0};
+      }
+      if (!readable.sdl && !readable.own) readable = block(wait_ms);
       if (stop_signal() != 0 && !signal_seen_) readable.sdl = true;
     }
     if (readable.own || work_due()) restore();

@@ -267,7 +267,7 @@ win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_
                                           win::InputEvent&) {
   Display* display = state_->target.display_;
   // The connection is read only when it has something: a tick that passes quietly costs
-  // one wake-up and no read. What Xlib holds already would not make the socket readable.
+  // one wake-up and one read. What Xlib holds already would not make the socket readable.
   bool readable = XEventsQueued(display, QueuedAlready) > 0;
   for (;;) {
     if (readable) take_events();
@@ -284,6 +284,12 @@ win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_
       timeout.tv_sec = remaining / 1000;
       timeout.tv_nsec = static_cast<long>(remaining % 1000) * 1000000L;
       wait_for = &timeout;
+    }
+    // libxcb reads ahead while it writes or waits for a reply, and the events it read so
+    // lie in its queue with the socket no longer readable: taken in before the wait.
+    if (XEventsQueued(display, QueuedAfterReading) > 0) {
+      readable = true;
+      continue;
     }
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     const int ready = ppoll(&connection, 1, wait_for, &wait_mask);
