@@ -127,10 +127,4 @@ void Framebuffer::fill(const PixelRect& rect, std::uint32_t pixel) {
     std::memcpy(row(y) + rect.left, top_row, static_cast<std::size_t>(count) * sizeof *top_row);
 }
 
-Region Framebuffer::take_damage() {
-  Region taken = std::move(damage_);
-  damage_ = Region();
-  return taken;
-}
-
 }  // namespace win::gdi

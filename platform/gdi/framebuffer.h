@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gdi/damage.h"
 #include "platform/gdi/region.h"
 
 namespace win::gdi {
@@ -46,10 +48,11 @@ class Framebuffer final : public ScreenStorage {
   // Sets the rectangle (inside the screen) to `pixel`; adds no damage.
   void fill(const PixelRect& rect, std::uint32_t pixel);
 
-  void add_damage(const PixelRect& rect) { damage_.unite(rect); }
-  void add_damage(const Region& region) { damage_.unite(region); }
-  // Returns the damage and starts a new, empty one.
-  Region take_damage();
+  void add_damage(const PixelRect& rect) { damage_.add(rect); }
+  void add_damage(const Region& region) { damage_.add(region); }
+  // The damage in bands (damage.h), valid until the next write or take; the next damage
+  // starts empty.
+  std::span<const PixelRect> take_damage() { return damage_.take(); }
 
  private:
   // Copies the picture to `pixels` with rows `stride` apart and draws there from now on;
@@ -63,7 +66,7 @@ class Framebuffer final : public ScreenStorage {
   std::uint32_t* pixels_ = nullptr;
   int stride_;
   bool lent_ = false;
-  Region damage_;
+  Damage damage_;
 };
 
 }  // namespace win::gdi

@@ -98,7 +98,7 @@ TEST(Rectangle, ClippedByARegionWithAHole) {
                                   "#bbbbbb#",
                                   "########",
                               }));
-  EXPECT_EQ(canvas.gdi().take_damage(), clip);
+  EXPECT_EQ(gdi_test::taken_damage(canvas.gdi()), clip);
 }
 
 TEST(Rectangle, OriginOffsetsAndScreenEdgesClip) {
@@ -160,10 +160,10 @@ TEST(Damage, EveryWriteAddsItsAreaAndTakingClearsIt) {
   Rectangle(dc, 2, 2, 6, 6);
   gdi::Region outline(PixelRect{2, 2, 6, 6});
   outline.subtract(gdi::Region(PixelRect{3, 3, 5, 5}));
-  EXPECT_EQ(g.take_damage(), outline);
+  EXPECT_EQ(gdi_test::taken_damage(g), outline);
   EXPECT_TRUE(g.take_damage().empty());
   BitBlt(dc, 10, 0, 4, 3, dc, 0, 0, SRCCOPY);
-  EXPECT_EQ(g.take_damage(), gdi::Region(PixelRect{10, 0, 14, 3}));
+  EXPECT_EQ(gdi_test::taken_damage(g), gdi::Region(PixelRect{10, 0, 14, 3}));
 }
 
 TEST(Screen, StartsFromTheBackendPictureWithoutAlpha) {
