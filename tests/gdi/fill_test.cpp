@@ -179,4 +179,23 @@ TEST(Screen, StartsFromTheBackendPictureWithoutAlpha) {
   EXPECT_EQ(canvas.pixel(4, 2), 0u);  // outside
 }
 
+TEST(Screen, KeepsThePictureAtEverySize) {
+  // A picture with alpha all over it, on a screen too small for huge pages and on one
+  // whose memory turns into huge pages as the damage is taken.
+  const auto original = [](std::size_t i) { return static_cast<std::uint32_t>(i * 2654435761u); };
+  for (const ScreenSize size : {ScreenSize{4, 3}, ScreenSize{1920, 1080}}) {
+    const std::size_t pixels = static_cast<std::size_t>(size.width) * size.height;
+    std::vector<std::uint32_t> picture(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) picture[i] = original(i);
+    Canvas canvas(size, std::move(picture));
+    for (int take = 0; take < 8; ++take) canvas.gdi().take_damage();
+    const PixelView view = canvas.gdi().screen_view();
+    ASSERT_EQ(view.stride, size.width);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < pixels; ++i)
+      if (view.pixels[i] != (original(i) & 0x00FFFFFFu)) ++wrong;
+    EXPECT_EQ(wrong, 0u) << size.width << "x" << size.height;
+  }
+}
+
 }  // namespace
