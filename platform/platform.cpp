@@ -55,7 +55,7 @@ ScreenSize Platform::screen_size() const { return gdi_->screen_size(); }
 
 PixelView Platform::screen() const { return gdi_->screen_view(); }
 
-std::vector<PixelRect> Platform::take_damage() { return gdi_->take_damage().rects(); }
+std::span<const PixelRect> Platform::take_damage() { return gdi_->take_damage(); }
 
 void Platform::set_tick_observer(std::function<void()> observer) {
   user_->set_dispatch_observer([this, observer = std::move(observer)](const MSG& message) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,10 +84,11 @@ class Platform {
   // The screen framebuffer as it is now, without the cursor; valid until the next
   // Windows service runs.
   PixelView screen() const;
-  // The rectangles written since the last call (or the last present); the next damage
-  // starts empty. A run hands it to Backend::present itself; a benchmark that draws
-  // without waiting for messages takes it once a frame, as a presenter would.
-  std::vector<PixelRect> take_damage();
+  // The rectangles written since the last call (or the last present), disjoint, in
+  // bands; valid until the next Windows service runs. The next damage starts empty. A
+  // run hands it to Backend::present itself; a benchmark that draws without waiting for
+  // messages takes it once a frame, as a presenter would.
+  std::span<const PixelRect> take_damage();
   // Called after DispatchMessage has handed a top-level window a WM_TIMER that left the
   // window alive: the ticks of the saver window. It takes the one dispatch observer of
   // the user layer, so it replaces any observer set before.

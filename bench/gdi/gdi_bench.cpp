@@ -20,7 +20,11 @@ struct Screen {
       : size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))},
         backend(size, std::vector<std::uint32_t>(pixels(), 0x336699), 0, {}),
         platform(backend, {std::filesystem::temp_directory_path() / "spiegelflug-gdi-bench"}),
-        dc(GetDC(nullptr)) {}
+        dc(GetDC(nullptr)) {
+    // The framebuffer settles into huge pages, a piece per present; the figures are
+    // those of the steady state after.
+    for (int i = 0; i < 32; ++i) end_frame();
+  }
   std::size_t pixels() const {
     return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   }

@@ -56,7 +56,13 @@ void BM_AnimationStep(benchmark::State& state) {
       state.SkipWithError("no saver window");
     } else {
       // A run hands the damage to the presenter before each wait; without that it would
-      // pile up over the iterations, which no run ever sees.
+      // pile up over the iterations, which no run ever sees. The figures are those of
+      // the steady state: the ring of rectangles full, so that each step erases one, and
+      // the framebuffer settled into huge pages, a piece per present.
+      for (int i = 0; i < 64; ++i) {
+        AnimationStep(saverWindow);
+        platform.take_damage();
+      }
       for (auto _ : state) {
         AnimationStep(saverWindow);
         benchmark::DoNotOptimize(platform.take_damage());

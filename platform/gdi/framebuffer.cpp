@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <utility>
+#include <vector>
 
 namespace win::gdi {
 
@@ -37,6 +37,14 @@ void populate_pages(void* begin, void* end) {
 #endif
 }
 
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // Linux 6.1; older kernels refuse it
+#endif
+
+constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
+// A screen of fewer whole pieces is not worth the trouble; 1920x1080 always has three.
+constexpr std::uintptr_t huge_pieces_from = 2;
+
 // Rows the picture moves in at a time: the new memory is populated and the old released
 // band by band, so that the move never holds two screenfuls.
 constexpr int band_rows = 64;
@@ -56,7 +64,38 @@ Framebuffer::Framebuffer(Backend& backend)
   // The pixel format has no alpha; a desktop image that carries some must not leak it
   // into the raster operations.
   for (std::uint32_t& p : own_) p &= 0x00FFFFFFu;
+  start_huge_pages();
   backend.share_screen(this);
+}
+
+// The saver's outlines write one pixel per row, each row in another 4 KiB page, so on a
+// large screen nearly every write of an outline misses the TLB; with 2 MiB pages few do.
+// Turning memory that holds a picture into huge pages costs the system a copy and, on a
+// busy machine, a few milliseconds per piece: done a piece per present, no frame waits
+// long for it, the first one included (a 3840x2160 screen has 15 pieces). The advice
+// also lets the system's own collapsing and any page faulted in later use huge pages.
+// A system without huge pages refuses both and keeps small pages.
+void Framebuffer::start_huge_pages() {
+  const std::uintptr_t first =
+      (reinterpret_cast<std::uintptr_t>(own_.data()) + huge_page - 1) / huge_page * huge_page;
+  const std::uintptr_t last =
+      reinterpret_cast<std::uintptr_t>(own_.data() + own_.size()) / huge_page * huge_page;
+  huge_next_ = huge_end_ = nullptr;
+  if (own_.empty() || last < first + huge_pieces_from * huge_page) return;
+  huge_next_ = reinterpret_cast<char*>(first);
+  huge_end_ = reinterpret_cast<char*>(last);
+  madvise(huge_next_, last - first, MADV_HUGEPAGE);
+}
+
+void Framebuffer::next_huge_page() {
+  if (lent_ || huge_next_ == huge_end_) return;
+  madvise(huge_next_, huge_page, MADV_COLLAPSE);
+  huge_next_ += huge_page;
+}
+
+std::span<const PixelRect> Framebuffer::take_damage() {
+  next_huge_page();
+  return damage_.take();
 }
 
 Framebuffer::~Framebuffer() { backend_.share_screen(nullptr); }
@@ -83,12 +122,14 @@ void Framebuffer::move_to(std::uint32_t* pixels, int stride) {
   copy_to(pixels, stride, !lent_);
   lent_ = true;
   std::vector<std::uint32_t>().swap(own_);
+  huge_next_ = huge_end_ = nullptr;
 }
 
 void Framebuffer::move_home() {
   if (!lent_) return;
   lent_ = false;
   own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  start_huge_pages();
   copy_to(own_.data(), width_, false);
 }
 
@@ -118,19 +159,15 @@ void Framebuffer::fill(const PixelRect& rect, std::uint32_t pixel) {
   // copied row by row through memcpy calls.
   constexpr int narrow = 8;
   if (count <= narrow) {
-    for (int y = rect.top; y < rect.bottom; ++y) std::fill_n(row(y) + rect.left, count, pixel);
+    const std::size_t step = static_cast<std::size_t>(stride_);
+    std::uint32_t* const end = top_row + static_cast<std::size_t>(rect.bottom - rect.top) * step;
+    for (std::uint32_t* p = top_row; p != end; p += step) std::fill_n(p, count, pixel);
     return;
   }
   fill_span(top_row, count, pixel);
   // The other rows are copies of the first.
   for (int y = rect.top + 1; y < rect.bottom; ++y)
     std::memcpy(row(y) + rect.left, top_row, static_cast<std::size_t>(count) * sizeof *top_row);
-}
-
-Region Framebuffer::take_damage() {
-  Region taken = std::move(damage_);
-  damage_ = Region();
-  return taken;
 }
 
 }  // namespace win::gdi

@@ -5,13 +5,16 @@
 // wrote with add_damage(); the presenter takes the damage once per present. Reading
 // (view, pixel) never changes anything. The pixels live in memory of its own or in
 // memory the backend lends (ScreenStorage), so rows are `stride` pixels apart and a
-// pointer into them is good only until the next call to the backend.
+// pointer into them is good only until the next call to the backend. Memory of its own
+// is turned into huge pages over the first presents, where the system offers them.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/gdi/damage.h"
 #include "platform/gdi/region.h"
 
 namespace win::gdi {
@@ -46,15 +49,20 @@ class Framebuffer final : public ScreenStorage {
   // Sets the rectangle (inside the screen) to `pixel`; adds no damage.
   void fill(const PixelRect& rect, std::uint32_t pixel);
 
-  void add_damage(const PixelRect& rect) { damage_.unite(rect); }
-  void add_damage(const Region& region) { damage_.unite(region); }
-  // Returns the damage and starts a new, empty one.
-  Region take_damage();
+  void add_damage(const PixelRect& rect) { damage_.add(rect); }
+  void add_damage(const Region& region) { damage_.add(region); }
+  // The damage in bands (damage.h), valid until the next write or take; the next damage
+  // starts empty. Each take also turns one more piece of the own memory into huge pages.
+  std::span<const PixelRect> take_damage();
 
  private:
   // Copies the picture to `pixels` with rows `stride` apart and draws there from now on;
   // with release_source the old memory's pages go back to the system as they are copied.
   void copy_to(std::uint32_t* pixels, int stride, bool release_source);
+  // Marks the own memory's whole 2 MiB pieces for huge pages and starts turning them
+  // into huge pages, one piece per take_damage; none while the pixels are lent.
+  void start_huge_pages();
+  void next_huge_page();
 
   Backend& backend_;
   int width_;
@@ -63,7 +71,10 @@ class Framebuffer final : public ScreenStorage {
   std::uint32_t* pixels_ = nullptr;
   int stride_;
   bool lent_ = false;
-  Region damage_;
+  // The pieces of own_ still to turn into huge pages: [huge_next_, huge_end_).
+  char* huge_next_ = nullptr;
+  char* huge_end_ = nullptr;
+  Damage damage_;
 };
 
 }  // namespace win::gdi

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,8 +53,9 @@ class Gdi {
   ScreenSize screen_size() const { return {screen_.width(), screen_.height()}; }
   PixelRect screen_rect() const { return screen_.bounds(); }
   PixelView screen_view() const { return screen_.view(); }
-  // The area written since the last call; the next damage starts empty.
-  Region take_damage() { return screen_.take_damage(); }
+  // The area written since the last call, in bands (damage.h), valid until the next
+  // write or take; the next damage starts empty.
+  std::span<const PixelRect> take_damage() { return screen_.take_damage(); }
   std::uint32_t pixel(int x, int y) const { return screen_.pixel(x, y); }
 
   // --- Device contexts, for user/ (GetDC, BeginPaint) and tests

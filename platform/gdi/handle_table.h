@@ -5,11 +5,12 @@
 // indexes never pass for a handle). Freeing a record bumps its slot's generation, so
 // the old handle stops finding anything; freed slots are reused in the order they were
 // freed, so a stale handle stays detectable for as long as possible. Callers check the
-// kind of the record they find; the table only knows slots.
+// kind of the record they find; the table only knows slots. Once a slot exists, freeing
+// and reusing it allocates nothing (beyond what the record itself holds).
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,9 +27,10 @@ class HandleTable {
   // The handle of the new record, or 0 when every slot is taken.
   std::uint16_t insert(Record record) {
     std::uint16_t slot = 0;
-    if (!free_.empty()) {
-      slot = free_.front();
-      free_.pop_front();
+    if (free_count_ > 0) {
+      slot = free_[free_first_];
+      free_first_ = static_cast<std::uint16_t>((free_first_ + 1) % capacity);
+      --free_count_;
     } else if (slots_.size() < capacity) {
       slot = static_cast<std::uint16_t>(slots_.size());
       slots_.emplace_back();
@@ -58,7 +60,9 @@ class HandleTable {
     Slot& s = slots_[slot];
     s.record.reset();
     s.generation = s.generation == max_generation ? 1 : static_cast<std::uint8_t>(s.generation + 1);
-    free_.push_back(slot);
+    // A slot is in the ring at most once, so the ring never overflows.
+    free_[(free_first_ + free_count_) % capacity] = slot;
+    ++free_count_;
   }
 
   template <class F>
@@ -77,7 +81,10 @@ class HandleTable {
   }
 
   std::vector<Slot> slots_;
-  std::deque<std::uint16_t> free_;
+  // The freed slots, oldest first: a ring, free_count_ of them from free_first_ on.
+  std::array<std::uint16_t, capacity> free_{};
+  std::uint16_t free_first_ = 0;
+  std::uint16_t free_count_ = 0;
 };
 
 }  // namespace win::gdi

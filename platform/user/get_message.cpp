@@ -55,11 +55,8 @@ std::optional<std::uint32_t> User::next_deadline(const MessageFilter& filter) co
 }
 
 void User::present_and_update_cursor() {
-  const gdi::Region damage = gdi_.take_damage();
-  if (!damage.empty()) {
-    const std::vector<PixelRect> rects = damage.rects();
-    backend_.present(gdi_.screen_view(), rects);
-  }
+  const std::span<const PixelRect> damage = gdi_.take_damage();
+  if (!damage.empty()) backend_.present(gdi_.screen_view(), damage);
   const CursorState cursor = cursor_state();
   if (!shown_cursor_ || shown_cursor_->visible != cursor.visible ||
       shown_cursor_->x != cursor.x || shown_cursor_->y != cursor.y ||

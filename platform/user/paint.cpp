@@ -38,15 +38,14 @@ bool User::needs_paint(const Window& w) const {
 
 bool User::take_paint(MSG& out, const MessageFilter& filter) {
   // Parents paint before their children, the topmost windows first.
-  for (HWND hwnd : windows_top_down()) {
-    const Window* w = window(hwnd);
-    if (!needs_paint(*w) || !filter.accepts_window(hwnd, *this)) continue;
-    const MSG paint = make_message(hwnd, WM_PAINT, 0, 0);
-    if (!filter.accepts(paint)) return false;
-    out = paint;
-    return true;
-  }
-  return false;
+  const HWND hwnd = find_top_down([&](HWND candidate) {
+    return needs_paint(*window(candidate)) && filter.accepts_window(candidate, *this);
+  });
+  if (!hwnd) return false;
+  const MSG paint = make_message(hwnd, WM_PAINT, 0, 0);
+  if (!filter.accepts(paint)) return false;
+  out = paint;
+  return true;
 }
 
 HDC User::get_dc(HWND hwnd) {

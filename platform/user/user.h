@@ -155,6 +155,13 @@ class User {
   // Every window in painting order: top-level windows bottom to top would be drawing
   // order; this is the search order, topmost first, each window before its children.
   std::vector<HWND> windows_top_down() const;
+  // The first window of that order for which `pick` is true, or null; it makes no list.
+  template <class Pick>
+  HWND find_top_down(const Pick& pick) const {
+    for (HWND top : top_levels_)
+      if (const HWND found = find_in_tree(top, pick)) return found;
+    return {};
+  }
 
   // --- visible_region.cpp
   // Marks `area` (screen pixels) for repainting, with erase, in every shown window
@@ -222,6 +229,14 @@ class User {
   std::int16_t system_metric(std::int16_t index) const;
 
  private:
+  // z_order.cpp
+  template <class Pick>
+  HWND find_in_tree(HWND hwnd, const Pick& pick) const {
+    if (pick(hwnd)) return hwnd;
+    for (HWND child : window(hwnd)->children)
+      if (const HWND found = find_in_tree(child, pick)) return found;
+    return {};
+  }
   // get_message.cpp
   bool take_message(MSG& out, const MessageFilter& filter, bool remove);
   std::optional<std::uint32_t> next_deadline(const MessageFilter& filter) const;

@@ -40,11 +40,10 @@ void User::bring_to_top(HWND hwnd) {
 
 std::vector<HWND> User::windows_top_down() const {
   std::vector<HWND> order;
-  const auto visit = [&](auto&& self, HWND hwnd) -> void {
+  find_top_down([&order](HWND hwnd) {
     order.push_back(hwnd);
-    for (HWND child : window(hwnd)->children) self(self, child);
-  };
-  for (HWND top : top_levels_) visit(visit, top);
+    return false;
+  });
   return order;
 }
 

@@ -78,6 +78,13 @@ class Canvas {
   win::Platform platform_;
 };
 
+// The damage taken from `gdi`, as the area it covers.
+inline win::gdi::Region taken_damage(win::gdi::Gdi& gdi) {
+  win::gdi::Region area;
+  for (const win::PixelRect& rect : gdi.take_damage()) area.unite(rect);
+  return area;
+}
+
 // Brushes and pens in the colours of the legend.
 inline win::COLORREF colorref(std::uint32_t pixel) {
   return win::gdi::colorref_from_pixel(pixel);

@@ -98,7 +98,7 @@ TEST(Rectangle, ClippedByARegionWithAHole) {
                                   "#bbbbbb#",
                                   "########",
                               }));
-  EXPECT_EQ(canvas.gdi().take_damage(), clip);
+  EXPECT_EQ(gdi_test::taken_damage(canvas.gdi()), clip);
 }
 
 TEST(Rectangle, OriginOffsetsAndScreenEdgesClip) {
@@ -160,10 +160,10 @@ TEST(Damage, EveryWriteAddsItsAreaAndTakingClearsIt) {
   Rectangle(dc, 2, 2, 6, 6);
   gdi::Region outline(PixelRect{2, 2, 6, 6});
   outline.subtract(gdi::Region(PixelRect{3, 3, 5, 5}));
-  EXPECT_EQ(g.take_damage(), outline);
+  EXPECT_EQ(gdi_test::taken_damage(g), outline);
   EXPECT_TRUE(g.take_damage().empty());
   BitBlt(dc, 10, 0, 4, 3, dc, 0, 0, SRCCOPY);
-  EXPECT_EQ(g.take_damage(), gdi::Region(PixelRect{10, 0, 14, 3}));
+  EXPECT_EQ(gdi_test::taken_damage(g), gdi::Region(PixelRect{10, 0, 14, 3}));
 }
 
 TEST(Screen, StartsFromTheBackendPictureWithoutAlpha) {
@@ -177,6 +177,25 @@ TEST(Screen, StartsFromTheBackendPictureWithoutAlpha) {
   EXPECT_EQ(view.pixels[5], gdi_test::at(1, 1));
   EXPECT_EQ(canvas.pixel(3, 2), gdi_test::at(3, 2));
   EXPECT_EQ(canvas.pixel(4, 2), 0u);  // outside
+}
+
+TEST(Screen, KeepsThePictureAtEverySize) {
+  // A picture with alpha all over it, on a screen too small for huge pages and on one
+  // whose memory turns into huge pages as the damage is taken.
+  const auto original = [](std::size_t i) { return static_cast<std::uint32_t>(i * 2654435761u); };
+  for (const ScreenSize size : {ScreenSize{4, 3}, ScreenSize{1920, 1080}}) {
+    const std::size_t pixels = static_cast<std::size_t>(size.width) * size.height;
+    std::vector<std::uint32_t> picture(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) picture[i] = original(i);
+    Canvas canvas(size, std::move(picture));
+    for (int take = 0; take < 8; ++take) canvas.gdi().take_damage();
+    const PixelView view = canvas.gdi().screen_view();
+    ASSERT_EQ(view.stride, size.width);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < pixels; ++i)
+      if (view.pixels[i] != (original(i) & 0x00FFFFFFu)) ++wrong;
+    EXPECT_EQ(wrong, 0u) << size.width << "x" << size.height;
+  }
 }
 
 }  // namespace
