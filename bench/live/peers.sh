@@ -66,31 +66,8 @@ wakeups() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
 }
 
-now_us() { local t="$EPOCHREALTIME"; echo "${t/./}"; }
-
-# Every MapNotify on the root window, with the time it was read, microseconds.
-start_watcher() {
-  : >"$work/maps"
-  stdbuf -oL xev -root -event substructure 2>/dev/null |
-    while IFS= read -r line; do
-      [[ "$line" == MapNotify* ]] && echo "$(now_us)" >>"$work/maps"
-    done &
-  watcher=$!
-  sleep 0.3
-}
-
-# first_map_after US: the first MapNotify read after that time, waiting up to 5 s.
-first_map_after() {
-  local tries=0 t
-  while [ "$tries" -lt 500 ]; do
-    while read -r t; do
-      [ "$t" -gt "$1" ] && { echo "$t"; return 0; }
-    done <"$work/maps"
-    tries=$((tries + 1))
-    sleep 0.01
-  done
-  return 1
-}
+# shellcheck source=map_watch.sh
+. "$here/map_watch.sh"
 
 # run_one NAME SIZE INTERVAL_MS: one program's run; appends a line to $work/results.
 run_one() {

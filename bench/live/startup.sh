@@ -31,31 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now_us() { local t="$EPOCHREALTIME"; echo "${t/./}"; }
-
-# Every MapNotify on the root window, with the time it was read, microseconds.
-start_watcher() {
-  : >"$work/maps"
-  stdbuf -oL xev -root -event substructure 2>/dev/null |
-    while IFS= read -r line; do
-      [[ "$line" == MapNotify* ]] && echo "$(now_us)" >>"$work/maps"
-    done &
-  watcher=$!
-  sleep 0.3
-}
-
-# first_map_after US: the first MapNotify read after that time, waiting up to 5 s.
-first_map_after() {
-  local tries=0 t
-  while [ "$tries" -lt 500 ]; do
-    while read -r t; do
-      [ "$t" -gt "$1" ] && { echo "$t"; return 0; }
-    done <"$work/maps"
-    tries=$((tries + 1))
-    sleep 0.01
-  done
-  return 1
-}
+# shellcheck source=map_watch.sh
+. "$here/map_watch.sh"
 
 median() { sort -n | awk '{a[NR] = $1} END {print NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 

@@ -244,15 +244,19 @@ bool Presenter::redraw_if_pending() {
   return true;
 }
 
+void Presenter::count_sent_unscaled(const win::PixelRect& rect) {
+  const auto pixels =
+      static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+  stats_.damaged_pixels += pixels;
+  stats_.window_pixels += pixels;
+}
+
 bool Presenter::send_lent(std::span<const win::PixelRect> damage, int width, int height) {
   rects_.clear();
   for (const win::PixelRect& given : damage) {
     const win::PixelRect rect = clipped(given, width, height);
     if (empty(rect)) continue;
-    const auto pixels =
-        static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
-    stats_.damaged_pixels += pixels;
-    stats_.window_pixels += pixels;
+    count_sent_unscaled(rect);
     rects_.push_back({rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
   }
   stats_.changes_counted = false;
@@ -279,11 +283,7 @@ void Presenter::present(const win::PixelView& screen, std::span<const win::Pixel
     }
     for (const win::PixelRect& given : damage) {
       const win::PixelRect rect = clipped(given, width, height);
-      if (empty(rect)) continue;
-      const auto pixels =
-          static_cast<std::uint64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
-      stats_.damaged_pixels += pixels;
-      stats_.window_pixels += pixels;
+      if (!empty(rect)) count_sent_unscaled(rect);
     }
     stats_.changes_counted = false;
     picture_->put(screen, damage);

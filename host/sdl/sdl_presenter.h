@@ -96,6 +96,8 @@ class Presenter {
   win::PixelView source() const;
   // True when the framebuffer can live in the surface's memory.
   bool can_lend(const SDL_Surface* surface) const;
+  // Counts a damaged rectangle sent as it is, the window showing the screen unscaled.
+  void count_sent_unscaled(const win::PixelRect& rect);
   // Sends the damage of a framebuffer that lives in the surface; false, with the
   // framebuffer moved home, when SDL has given up the surface.
   bool send_lent(std::span<const win::PixelRect> damage, int width, int height);

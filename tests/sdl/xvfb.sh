@@ -1,12 +1,14 @@
 # Shared by the live test and the live benchmark: a virtual X server of its own for one
 # script, and waiting for the saver's window. Source it; it defines functions only.
 
-# start_xvfb WIDTHxHEIGHT: starts Xvfb on a free display and exports DISPLAY.
+# start_xvfb WIDTHxHEIGHT [DEPTH [ARGUMENT...]]: starts Xvfb on a free display, 24 bits
+# deep unless told and with any further arguments of Xvfb's, and exports DISPLAY.
 # Sets XVFB_PID. Needs $work (a scratch folder).
 start_xvfb() {
-  local size="$1"
+  local size="$1" depth="${2:-24}"
+  shift $(($# < 2 ? $# : 2))
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 "${size}x${depth}" "$@" -nolisten tcp -noreset 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local tries=0

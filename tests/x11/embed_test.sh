@@ -193,11 +193,7 @@ done
 # 9. A server of 16-bit colour: the pixels are converted for the window.
 stop_all
 stop_xvfb
-rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 640x480x16 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 640x480 16 || exit 1
 write_control_ini "$work/windows" -2
 open_window deep16 320 240 0 0 || exit 1
 start_saver deep16 "$work/windows" --window-id "$(window_id deep16)"
@@ -212,12 +208,7 @@ expect_exit deep16 0 "SIGTERM at 16-bit colour" 1000
 # 10. A server without shared memory: the same picture, sent through the connection.
 stop_all
 stop_xvfb
-rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -extension MIT-SHM -nolisten tcp -noreset \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 640x480 24 -extension MIT-SHM || exit 1
 open_window noshm 320 240 0 0 || exit 1
 start_saver noshm "$work/windows" --window-id "$(window_id noshm)"
 sleep 1.5
