@@ -1,6 +1,21 @@
-# Shared by the live benchmarks that time a program's start: when its first window maps,
-# watched on the root window. Source it; it defines functions only. Needs $work (a
-# scratch folder) and sets $watcher, the watching job.
+# Shared by the live benchmarks that time a program's start: a scratch folder and an Xvfb
+# of their own, and when the program's first window maps, watched on the root window.
+# Source it, then `trap cleanup EXIT`. Sets $work; the caller keeps the program's
+# process id in $pid, and start_watcher the watching job's in $watcher.
+
+work="$(mktemp -d)"
+pid=""
+watcher=""
+# shellcheck source=../../tests/sdl/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/sdl/xvfb.sh"
+
+# Ends what is still running and removes the scratch folder.
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
+  stop_xvfb
+  rm -rf "$work"
+}
 
 now_us() { local t="$EPOCHREALTIME"; echo "${t/./}"; }
 

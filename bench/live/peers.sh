@@ -39,17 +39,8 @@ if [ ! -x "$hacks_dir/penrose" ]; then
   fi
 fi
 
-work="$(mktemp -d)"
-pid=""
-watcher=""
-# shellcheck source=../../tests/sdl/xvfb.sh
-. "$here/../../tests/sdl/xvfb.sh"
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
+# shellcheck source=map_watch.sh
+. "$here/map_watch.sh"
 trap cleanup EXIT
 
 # cpu_ns PID: CPU time of all the process's threads so far, nanoseconds.
@@ -66,8 +57,6 @@ wakeups() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
 }
 
-# shellcheck source=map_watch.sh
-. "$here/map_watch.sh"
 
 # run_one NAME SIZE INTERVAL_MS: one program's run; appends a line to $work/results.
 run_one() {

@@ -18,21 +18,10 @@ for tool in Xvfb xev stdbuf; do
   command -v "$tool" >/dev/null 2>&1 || { echo "startup: $tool is not installed"; exit 1; }
 done
 
-work="$(mktemp -d)"
-pid=""
-watcher=""
-# shellcheck source=../../tests/sdl/xvfb.sh
-. "$here/../../tests/sdl/xvfb.sh"
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=map_watch.sh
 . "$here/map_watch.sh"
+trap cleanup EXIT
+
 
 median() { sort -n | awk '{a[NR] = $1} END {print NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
