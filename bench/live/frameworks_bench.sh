@@ -46,16 +46,8 @@ windows_folder() {
 }
 savers() { pgrep -f -- "--windows-dir $work/windows"; }
 
-# cpu_ns PID...: CPU time of all their threads so far, nanoseconds.
-cpu_ns() {
-  local total=0 used stat
-  for pid in "$@"; do
-    for stat in /proc/"$pid"/task/*/schedstat; do
-      read -r used _ <"$stat" 2>/dev/null && total=$((total + used))
-    done
-  done
-  echo "$total"
-}
+# shellcheck source=process_figures.sh
+. "$here/process_figures.sh"
 
 # report LABEL MONITORS: measures the savers running now.
 report() {

@@ -30,14 +30,8 @@ stop_all() {
 }
 trap 'stop_all; rm -rf "$work"' EXIT
 
-# cpu_ns PID: CPU time of all the process's threads so far, nanoseconds.
-cpu_ns() {
-  local total=0 used
-  for stat in /proc/"$1"/task/*/schedstat; do
-    read -r used _ <"$stat" && total=$((total + used))
-  done
-  echo "$total"
-}
+# shellcheck source=process_figures.sh
+. "$here/process_figures.sh"
 
 # held_ms: milliseconds until another client can no longer grab (999 when never).
 held_ms() {

@@ -27,14 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# cpu_ns PID: CPU time of all the process's threads so far, nanoseconds.
-cpu_ns() {
-  local total=0 used
-  for stat in /proc/"$1"/task/*/schedstat; do
-    read -r used _ <"$stat" && total=$((total + used))
-  done
-  echo "$total"
-}
+# shellcheck source=process_figures.sh
+. "$here/process_figures.sh"
 
 # stat FIELD: a figure of the backend's stats line.
 stat() { sed -n "s/.*stats:.* $1 \([0-9-]*\).*/\1/p" "$work/saver.log"; }

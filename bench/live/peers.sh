@@ -43,20 +43,8 @@ fi
 . "$here/map_watch.sh"
 trap cleanup EXIT
 
-# cpu_ns PID: CPU time of all the process's threads so far, nanoseconds.
-cpu_ns() {
-  local total=0 used
-  for stat in /proc/"$1"/task/*/schedstat; do
-    read -r used _ <"$stat" && total=$((total + used))
-  done
-  echo "$total"
-}
-
-# wakeups PID: voluntary context switches of all the process's threads so far.
-wakeups() {
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
-}
-
+# shellcheck source=process_figures.sh
+. "$here/process_figures.sh"
 
 # run_one NAME SIZE INTERVAL_MS: one program's run; appends a line to $work/results.
 run_one() {

@@ -30,13 +30,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cpu_ns() {
-  local total=0 used
-  for stat in /proc/"$1"/task/*/schedstat; do
-    read -r used _ <"$stat" && total=$((total + used))
-  done
-  echo "$total"
-}
+# shellcheck source=process_figures.sh
+. "$here/process_figures.sh"
+
 # stat FIELD: a figure of the owner's stats line (the one of the first output's size; the
 # drawing-only saver writes its own to the same log).
 stat() { grep "screen $SWAY_SIZE_1" "$work/saver.log" | sed -n "s/.*stats:.* $1 \([0-9-]*\).*/\1/p"; }
