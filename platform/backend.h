@@ -45,7 +45,8 @@ class ScreenStorage {
  public:
   // From now on the pixels live in `pixels`: the screen's height rows, `stride` pixels
   // (at least its width) from one row to the next. The memory must stay the backend's
-  // until move_home() or until the storage is withdrawn.
+  // until move_home() or until the storage is withdrawn. Where the pixels live already,
+  // nothing is copied.
   virtual void move_to(std::uint32_t* pixels, int stride) = 0;
   // Back into the framebuffer's own memory; the lent memory is never touched again.
   virtual void move_home() = 0;
@@ -54,6 +55,13 @@ class ScreenStorage {
 
  protected:
   ~ScreenStorage() = default;
+};
+
+// Memory that a backend lends the framebuffer: the screen's height rows, `stride` pixels
+// (at least its width) from one row to the next.
+struct LentPixels {
+  std::uint32_t* pixels = nullptr;
+  int stride = 0;
 };
 
 enum class KeyModifier : std::uint8_t { none = 0, shift = 1, ctrl = 2, alt = 4 };
@@ -106,6 +114,12 @@ class Backend {
   // pixels, which the framebuffer keeps as its own memory, so the backend holds no copy.
   // Called once; a picture of another size is cropped or padded with black.
   virtual std::vector<std::uint32_t> take_initial_screen() = 0;
+  // The initial screen where it already lies in memory of the backend's, as 0x00RRGGBB
+  // pixels (a grab that the display server wrote straight into memory it shares): the
+  // framebuffer starts there as if it had moved there (ScreenStorage::move_to), without
+  // the copy, and take_initial_screen() is not called. Null pixels where there is none.
+  // Called once, first.
+  virtual LentPixels initial_screen_in_place() { return {}; }
   // The framebuffer, once it holds the initial screen; null when it is about to go, after
   // which the backend must not call it. A backend that lends no memory ignores it, and
   // the framebuffer keeps its own.

@@ -5,6 +5,7 @@
 #include "host/desktop_picture.h"
 #include "host/png_io.h"
 #include "host/sdl/x11_grab.h"
+#include "host/x11/shared_memory.h"
 
 namespace host::sdl {
 
@@ -37,25 +38,32 @@ std::vector<std::uint32_t> fitted(std::vector<std::uint32_t> pixels, int width, 
   return out;
 }
 
-std::optional<std::vector<std::uint32_t>> initial_picture(const std::string& desktop_file,
-                                                          win::ScreenSize screen,
-                                                          std::unique_ptr<RootWindowGrab> grab,
-                                                          std::string& error) {
+std::optional<ScreenPixels> initial_picture(const std::string& desktop_file,
+                                            win::ScreenSize screen,
+                                            std::unique_ptr<RootWindowGrab> grab,
+                                            std::string& error) {
   if (!desktop_file.empty()) {
     std::optional<Image> picture = read_png(desktop_file, error);
     if (!picture) {
       error = "--desktop " + error;
       return std::nullopt;
     }
-    return centred_desktop(*picture, screen);
+    return ScreenPixels{centred_desktop(*picture, screen), nullptr};
   }
   if (grab) {
-    if (std::optional<std::vector<std::uint32_t>> pixels = grab->take()) {
-      const win::PixelRect& area = grab->area();
-      return fitted(std::move(*pixels), area.right - area.left, area.bottom - area.top, screen);
+    const win::PixelRect& area = grab->area();
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (std::optional<ScreenPixels> pixels = grab->take()) {
+      if (pixels->shared && width == screen.width && height == screen.height) return pixels;
+      if (!pixels->shared) return ScreenPixels{fitted(std::move(pixels->own), width, height, screen), nullptr};
+      const std::uint32_t* shared = pixels->shared->pixels();
+      return ScreenPixels{
+          fitted({shared, shared + static_cast<std::size_t>(width) * height}, width, height, screen),
+          nullptr};
     }
   }
-  return builtin_desktop(screen);
+  return ScreenPixels{builtin_desktop(screen), nullptr};
 }
 
 }  // namespace host::sdl

@@ -21,11 +21,12 @@ namespace host::sdl {
 
 // screen.width * screen.height pixels, or nothing with `error` set when the --desktop
 // file cannot be read. `grab`, if any, is of the display's area of the root window; it
-// is waited for only when no --desktop file is given.
-std::optional<std::vector<std::uint32_t>> initial_picture(const std::string& desktop_file,
-                                                          win::ScreenSize screen,
-                                                          std::unique_ptr<RootWindowGrab> grab,
-                                                          std::string& error);
+// is waited for only when no --desktop file is given. A grab of the screen's size stays
+// where the X server left it; any other comes in the program's own memory.
+std::optional<ScreenPixels> initial_picture(const std::string& desktop_file,
+                                            win::ScreenSize screen,
+                                            std::unique_ptr<RootWindowGrab> grab,
+                                            std::string& error);
 
 // A picture of width x height scaled with nearest pixels so that it covers the screen,
 // and cropped about its centre to the screen's aspect ratio.

@@ -33,6 +33,7 @@
 #include "host/sdl/sdl_presenter.h"
 #include "host/sdl/sdl_window.h"
 #include "host/stop_signal.h"
+#include "host/x11/shared_memory.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -64,14 +65,15 @@ bool stats_wanted() {
 
 class SdlBackend final : public win::Backend {
  public:
-  SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display,
-             std::vector<std::uint32_t> picture, std::function<std::vector<unsigned long>()> on_window_open)
+  SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display, ScreenPixels picture,
+             std::function<std::vector<unsigned long>()> on_window_open)
       : on_window_open_(std::move(on_window_open)),
         mode_(mode),
         screen_(screen),
         display_(display),
         picture_(std::move(picture)),
-        presenter_(screen, stats_wanted() ? CountChanges::yes : CountChanges::no),
+        presenter_(screen, stats_wanted() ? CountChanges::yes : CountChanges::no,
+                   picture_.shared),
         start_ticks_(SDL_GetTicks64()),
         stats_(stats_wanted()) {}
 
@@ -87,7 +89,12 @@ class SdlBackend final : public win::Backend {
 
   win::ScreenSize screen_size() const override { return screen_; }
 
-  std::vector<std::uint32_t> take_initial_screen() override { return std::move(picture_); }
+  std::vector<std::uint32_t> take_initial_screen() override { return std::move(picture_.own); }
+
+  win::LentPixels initial_screen_in_place() override {
+    if (!picture_.shared) return {};
+    return {picture_.shared->pixels(), screen_.width};
+  }
 
   void share_screen(win::ScreenStorage* storage) override { presenter_.share(storage); }
 
@@ -142,7 +149,9 @@ class SdlBackend final : public win::Backend {
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
-  std::vector<std::uint32_t> picture_;  // the initial screen, until the framebuffer takes it
+  // The initial screen: in memory of its own until the framebuffer takes it, or in
+  // memory shared with the X server, which the framebuffer starts in.
+  ScreenPixels picture_;
   Presenter presenter_;
   std::unique_ptr<SdlWindow> window_;
   bool pointer_visible_ = false;
@@ -392,7 +401,7 @@ std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::s
                : RootWindowGrab::start(corners(display));
   }
   early_grab.reset();
-  std::optional<std::vector<std::uint32_t>> picture =
+  std::optional<ScreenPixels> picture =
       initial_picture(options.desktop_file, screen, std::move(grab), error);
   if (!picture) {
     SDL_Quit();

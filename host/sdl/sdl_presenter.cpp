@@ -40,8 +40,9 @@ class SurfaceLock {
 
 }  // namespace
 
-Presenter::Presenter(win::ScreenSize screen, CountChanges count)
-    : screen_(screen), count_(count) {}
+Presenter::Presenter(win::ScreenSize screen, CountChanges count,
+                     std::shared_ptr<x11::SharedMemory> memory)
+    : screen_(screen), memory_(std::move(memory)), count_(count) {}
 
 void Presenter::attach(SDL_Window* window) {
   window_ = window;
@@ -94,7 +95,7 @@ bool Presenter::direct() {
   update_viewport(width, height);
   if (!viewport_.identity()) return false;
   if (!picture_) {
-    picture_ = x11_picture(window_, screen_);
+    picture_ = x11_picture(window_, screen_, memory_);
     // A visual that cannot be drawn: SDL converts the pixels.
     if (!picture_) on_x11_ = false;
   }
@@ -219,7 +220,8 @@ void Presenter::draw_all(SDL_Surface* surface) {
 
 void Presenter::draw_all_direct() {
   if (!in_picture_ && storage_ != nullptr && picture_->memory() != nullptr) {
-    // Moving in copies the picture; from now on the server reads the framebuffer itself.
+    // Moving in copies the picture, unless the framebuffer started there; from now on
+    // the server reads the framebuffer itself.
     storage_->move_to(picture_->memory(), picture_->stride());
     in_picture_ = true;
   }

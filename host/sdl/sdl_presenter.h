@@ -55,8 +55,11 @@ enum class CountChanges { no, yes };
 class Presenter {
  public:
   // With CountChanges::yes each damaged pixel that is copied is compared with what the
-  // window shows (unscaled screens only), for the figures.
-  Presenter(win::ScreenSize screen, CountChanges count);
+  // window shows (unscaled screens only), for the figures. `memory`, if any, holds the
+  // screen's first picture where the X server wrote it (the framebuffer may start
+  // there); the X11 picture is shown from it where the window's server takes it.
+  Presenter(win::ScreenSize screen, CountChanges count,
+            std::shared_ptr<x11::SharedMemory> memory);
 
   // From now on draw into `window`, starting with all of the screen at the next present
   // or redraw.
@@ -106,6 +109,7 @@ class Presenter {
   win::ScreenStorage* storage_ = nullptr;
   SDL_Surface* lent_ = nullptr;  // the surface the framebuffer lives in, if any
   bool on_x11_ = false;                  // the window lies on an X display
+  std::shared_ptr<x11::SharedMemory> memory_;  // for picture_, if the grab left one
   std::unique_ptr<X11Picture> picture_;  // made once the window shows the screen unscaled
   bool in_picture_ = false;              // the framebuffer lives in picture_'s memory
   CountChanges count_;

@@ -14,12 +14,19 @@ namespace host::sdl {
 
 namespace {
 
-std::optional<std::vector<std::uint32_t>> grab(const win::PixelRect& area) {
+std::optional<ScreenPixels> grab(const win::PixelRect& area) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;
   const int screen = DefaultScreen(display);
-  std::optional<std::vector<std::uint32_t>> pixels =
-      x11::read_drawable(display, RootWindow(display, screen), DefaultVisual(display, screen), area);
+  const Window root = RootWindow(display, screen);
+  Visual* visual = DefaultVisual(display, screen);
+  std::optional<ScreenPixels> pixels;
+  if (std::shared_ptr<x11::SharedMemory> shared = x11::read_drawable_shared(display, root, visual, area)) {
+    pixels = ScreenPixels{{}, std::move(shared)};
+  } else if (std::optional<std::vector<std::uint32_t>> own =
+                 x11::read_drawable(display, root, visual, area)) {
+    pixels = ScreenPixels{std::move(*own), nullptr};
+  }
   XCloseDisplay(display);
   return pixels;
 }
@@ -37,7 +44,7 @@ class ThreadGrab final : public RootWindowGrab {
     if (thread_.joinable()) thread_.join();
   }
 
-  std::optional<std::vector<std::uint32_t>> take() override {
+  std::optional<ScreenPixels> take() override {
     if (thread_.joinable()) {
       thread_.join();
     } else if (!taken_) {
@@ -51,7 +58,7 @@ class ThreadGrab final : public RootWindowGrab {
   // SDL changes Xlib's error handler as it starts, on this thread; the read's errors are
   // caught by a handler installed here, before the read and SDL begin, and removed here.
   x11::ReadErrors errors_;
-  std::optional<std::vector<std::uint32_t>> pixels_;
+  std::optional<ScreenPixels> pixels_;
   bool taken_ = false;
   std::thread thread_;
 };

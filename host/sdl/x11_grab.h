@@ -3,7 +3,9 @@
 //
 // Implements: XGetImage of an area of the root window on $DISPLAY, converted to
 // 0x00RRGGBB for TrueColor and DirectColor visuals of any depth, on a thread and a
-// connection of its own, so that it runs while SDL starts.
+// connection of its own, so that it runs while SDL starts. From a local server the
+// pixels arrive in memory shared with it, where the framebuffer can stay and the window
+// be shown from.
 // Does not implement: grabs under Wayland or other systems (the caller falls back to a
 // picture); a root window that a compositor does not fill reads as black there too.
 #pragma once
@@ -15,7 +17,18 @@
 
 #include "platform/backend.h"
 
+namespace host::x11 {
+class SharedMemory;
+}
+
 namespace host::sdl {
+
+// The pixels of a picture, row after row: in memory shared with the X server where a
+// grab left them there, else in memory of the program's own.
+struct ScreenPixels {
+  std::vector<std::uint32_t> own;
+  std::shared_ptr<x11::SharedMemory> shared;
+};
 
 class RootWindowGrab {
  public:
@@ -26,9 +39,9 @@ class RootWindowGrab {
   virtual ~RootWindowGrab() = default;
 
   const win::PixelRect& area() const { return area_; }
-  // Waits for the pixels of the area, row after row; nothing when there is no X display
-  // or it refused the request. Once only.
-  virtual std::optional<std::vector<std::uint32_t>> take() = 0;
+  // Waits for the pixels of the area; nothing when there is no X display or it refused
+  // the request. Once only.
+  virtual std::optional<ScreenPixels> take() = 0;
 
  protected:
   explicit RootWindowGrab(const win::PixelRect& area) : area_(area) {}

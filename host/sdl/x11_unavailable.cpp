@@ -17,7 +17,10 @@ bool x11_display() { return false; }
 
 void ask_full_screen_above(SDL_Window*) {}
 
-std::unique_ptr<X11Picture> x11_picture(SDL_Window*, win::ScreenSize) { return nullptr; }
+std::unique_ptr<X11Picture> x11_picture(SDL_Window*, win::ScreenSize,
+                                        std::shared_ptr<x11::SharedMemory>) {
+  return nullptr;
+}
 
 std::unique_ptr<InputGuard> start_x11_guard(SDL_Window*, const SDL_Rect&, bool) {
   return nullptr;

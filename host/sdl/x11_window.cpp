@@ -15,8 +15,8 @@ namespace {
 class WindowPicture final : public X11Picture {
  public:
   WindowPicture(Display* display, Window window, const XWindowAttributes& attributes,
-                win::ScreenSize screen)
-      : presenter_(display, window, attributes, screen) {}
+                win::ScreenSize screen, std::shared_ptr<x11::SharedMemory> memory)
+      : presenter_(display, window, attributes, screen, std::move(memory)) {}
   bool usable() const { return presenter_.usable(); }
   std::uint32_t* memory() const override { return presenter_.memory(); }
   int stride() const override { return presenter_.stride(); }
@@ -30,7 +30,8 @@ class WindowPicture final : public X11Picture {
 
 }  // namespace
 
-std::unique_ptr<X11Picture> x11_picture(SDL_Window* window, win::ScreenSize screen) {
+std::unique_ptr<X11Picture> x11_picture(SDL_Window* window, win::ScreenSize screen,
+                                        std::shared_ptr<x11::SharedMemory> memory) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -39,7 +40,7 @@ std::unique_ptr<X11Picture> x11_picture(SDL_Window* window, win::ScreenSize scre
     return nullptr;
   }
   auto picture = std::make_unique<WindowPicture>(info.info.x11.display, info.info.x11.window,
-                                                 attributes, screen);
+                                                 attributes, screen, std::move(memory));
   if (!picture->usable()) return nullptr;
   return picture;
 }

@@ -24,6 +24,10 @@
 
 #include "platform/backend.h"
 
+namespace host::x11 {
+class SharedMemory;
+}
+
 namespace host::sdl {
 
 // The screen shown unscaled in an X window, with the window's own X connection
@@ -41,8 +45,10 @@ class X11Picture {
 };
 
 // A picture of `screen`'s size for `window` when it lies on an X display whose visual
-// can be drawn; null elsewhere.
-std::unique_ptr<X11Picture> x11_picture(SDL_Window* window, win::ScreenSize screen);
+// can be drawn; null elsewhere. It lies in `memory` (a grab of the screen) where the
+// server takes that, else in memory of its own.
+std::unique_ptr<X11Picture> x11_picture(SDL_Window* window, win::ScreenSize screen,
+                                        std::shared_ptr<x11::SharedMemory> memory);
 
 void unmap_at_once(SDL_Window* window);
 

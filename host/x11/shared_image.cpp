@@ -1,8 +1,6 @@
 #include "host/x11/shared_image.h"
 
 #include <X11/Xutil.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -20,17 +18,18 @@ int note_attach_error(Display*, XErrorEvent*) {
   return 0;
 }
 
-// A server elsewhere would look for the segment on its own machine.
-bool local_display(Display* display) {
-  const char* name = DisplayString(display);
-  return name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
-}
-
 }  // namespace
 
+bool shares_memory(Display* display) {
+  const char* name = DisplayString(display);
+  const bool local = name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
+  return local && XShmQueryExtension(display);
+}
+
 std::unique_ptr<SharedImage> SharedImage::create(Display* display, Visual* visual, int depth,
-                                                 int width, int height) {
-  if (width <= 0 || height <= 0 || !local_display(display) || !XShmQueryExtension(display)) {
+                                                 int width, int height,
+                                                 std::shared_ptr<SharedMemory> memory) {
+  if (width <= 0 || height <= 0 || !shares_memory(display)) {
     return nullptr;
   }
   // The server reads the words as they lie in memory: 0x00RRGGBB in this machine's order.
@@ -49,16 +48,14 @@ std::unique_ptr<SharedImage> SharedImage::create(Display* display, Visual* visua
                                  &made->info_, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height));
   if (made->image_ == nullptr || made->image_->bits_per_pixel != 32) return nullptr;
-  made->info_.shmid =
-      shmget(IPC_PRIVATE, static_cast<std::size_t>(made->image_->bytes_per_line) * height,
-             IPC_CREAT | 0600);
-  if (made->info_.shmid < 0) return nullptr;
-  void* address = shmat(made->info_.shmid, nullptr, 0);
-  if (address == reinterpret_cast<void*>(-1)) {
-    shmctl(made->info_.shmid, IPC_RMID, nullptr);
+  const std::size_t bytes = static_cast<std::size_t>(made->image_->bytes_per_line) * height;
+  if (memory && (memory->size() < bytes || made->image_->bytes_per_line != width * 4)) {
     return nullptr;
   }
-  made->info_.shmaddr = static_cast<char*>(address);
+  made->memory_ = memory ? std::move(memory) : SharedMemory::create(bytes);
+  if (!made->memory_) return nullptr;
+  made->info_.shmid = made->memory_->id();
+  made->info_.shmaddr = made->memory_->data();
   made->image_->data = made->info_.shmaddr;
   made->info_.readOnly = True;
   // Errors of earlier requests belong to the handler in place; only the attach's are
@@ -69,9 +66,6 @@ std::unique_ptr<SharedImage> SharedImage::create(Display* display, Visual* visua
   made->attached_ = XShmAttach(display, &made->info_) != 0;
   XSync(display, False);
   XSetErrorHandler(previous);
-  // The segment goes once both sides have let go of it, even if this process dies; the
-  // server has attached it by now.
-  shmctl(made->info_.shmid, IPC_RMID, nullptr);
   if (attach_refused) made->attached_ = false;
   if (!made->attached_) return nullptr;
   return made;
@@ -87,7 +81,6 @@ SharedImage::~SharedImage() {
     image_->data = nullptr;  // the shared memory is not Xlib's to free
     XDestroyImage(image_);
   }
-  if (info_.shmaddr != nullptr) shmdt(info_.shmaddr);
 }
 
 void SharedImage::put(Drawable drawable, GC gc, std::span<const win::PixelRect> rects) {

@@ -24,7 +24,8 @@ unsigned long encoded(std::uint32_t eight_bits, unsigned long mask) {
 }  // namespace
 
 WindowPresenter::WindowPresenter(Display* display, Window window,
-                                 const XWindowAttributes& attributes, win::ScreenSize screen)
+                                 const XWindowAttributes& attributes, win::ScreenSize screen,
+                                 std::shared_ptr<SharedMemory> memory)
     : display_(display), window_(window) {
   Visual* visual = attributes.visual;
   if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor)) {
@@ -39,7 +40,11 @@ WindowPresenter::WindowPresenter(Display* display, Window window,
   plain_ = image_->bits_per_pixel == 32 && visual->red_mask == 0xFF0000 &&
            visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
   if (plain_) image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  shared_ = SharedImage::create(display_, visual, attributes.depth, screen.width, screen.height);
+  shared_ = SharedImage::create(display_, visual, attributes.depth, screen.width, screen.height,
+                                memory);
+  if (!shared_ && memory) {
+    shared_ = SharedImage::create(display_, visual, attributes.depth, screen.width, screen.height);
+  }
 }
 
 WindowPresenter::~WindowPresenter() {

@@ -27,9 +27,11 @@ namespace host::x11 {
 class WindowPresenter {
  public:
   // `attributes` are the window's; false from usable() when its visual cannot be drawn.
-  // `screen` is the size of the pictures it will show.
+  // `screen` is the size of the pictures it will show. The shared image lies in
+  // `memory` where the server takes it (a grab of the screen that the framebuffer may
+  // hold already), else in memory of its own.
   WindowPresenter(Display* display, Window window, const XWindowAttributes& attributes,
-                  win::ScreenSize screen);
+                  win::ScreenSize screen, std::shared_ptr<SharedMemory> memory = nullptr);
   ~WindowPresenter();
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;

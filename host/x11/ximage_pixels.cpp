@@ -2,14 +2,14 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <memory>
 #include <mutex>
+
+#include "host/x11/shared_image.h"
 
 namespace host::x11 {
 
@@ -60,6 +60,9 @@ std::mutex handler_mutex;
 int handler_users = 0;      // ReadErrors alive; guarded by handler_mutex
 bool handler_kept = false;  // another handler chains to ours for good
 
+// Rows the server copies in one request.
+constexpr int band_rows = 64;
+
 // A band of rows in memory shared with the X server, which writes the pixels straight
 // into it. Through the connection a 3840x2160 screen costs the server, the kernel and
 // Xlib a copy each, and most of the start-up.
@@ -69,7 +72,7 @@ class SharedBand {
   // Call with note_x_error installed.
   static std::unique_ptr<SharedBand> create(Display* display, Drawable drawable,
                                             Visual* visual, int width, int rows) {
-    if (!XShmQueryExtension(display)) return nullptr;
+    if (!shares_memory(display)) return nullptr;
     Window root;
     int x, y;
     unsigned drawable_width, drawable_height, border, depth;
@@ -80,14 +83,14 @@ class SharedBand {
     band->image_ = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &band->info_,
                                    static_cast<unsigned>(width), static_cast<unsigned>(rows));
     if (band->image_ == nullptr) return nullptr;
-    band->info_.shmid = shmget(
-        IPC_PRIVATE, static_cast<std::size_t>(band->image_->bytes_per_line) * rows, IPC_CREAT | 0600);
-    if (band->info_.shmid < 0) return nullptr;
-    void* address = shmat(band->info_.shmid, nullptr, 0);
-    // The segment goes once both sides have let go of it, even if this process dies.
-    shmctl(band->info_.shmid, IPC_RMID, nullptr);
-    if (address == reinterpret_cast<void*>(-1)) return nullptr;
-    band->info_.shmaddr = static_cast<char*>(address);
+    band->memory_ =
+        SharedMemory::create(static_cast<std::size_t>(band->image_->bytes_per_line) * rows);
+    if (!band->memory_) return nullptr;
+    // The server would take the fresh pages' faults in its one thread, keeping everybody
+    // else waiting.
+    band->memory_->populate(0, band->memory_->size());
+    band->info_.shmid = band->memory_->id();
+    band->info_.shmaddr = band->memory_->data();
     band->image_->data = band->info_.shmaddr;
     band->info_.readOnly = False;
     error_seen = false;
@@ -105,7 +108,6 @@ class SharedBand {
       image_->data = nullptr;  // the shared memory is not Xlib's to free
       XDestroyImage(image_);
     }
-    if (info_.shmaddr != nullptr) shmdt(info_.shmaddr);
   }
   SharedBand(const SharedBand&) = delete;
   SharedBand& operator=(const SharedBand&) = delete;
@@ -120,47 +122,23 @@ class SharedBand {
   explicit SharedBand(Display* display) : display_(display) {}
 
   Display* display_;
+  std::shared_ptr<SharedMemory> memory_;
   XShmSegmentInfo info_{};
   XImage* image_ = nullptr;
   bool attached_ = false;
 };
 
-}  // namespace
-
-ReadErrors::ReadErrors() {
-  const std::lock_guard lock(handler_mutex);
-  if (handler_users++ > 0 || handler_kept) return;
-  handed_on = XSetErrorHandler(note_x_error);
-}
-
-ReadErrors::~ReadErrors() {
-  const std::lock_guard lock(handler_mutex);
-  if (--handler_users > 0 || handler_kept) return;
-  const XErrorHandler current = XSetErrorHandler(handed_on.load());
-  if (current != note_x_error) {
-    // Installed over ours meanwhile (SDL does so, and calls the one it found): it stays,
-    // and ours stays behind it, handing the errors of other connections on.
-    XSetErrorHandler(current);
-    handler_kept = true;
-  }
-}
-
-std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawable drawable,
-                                                        Visual* visual,
-                                                        const win::PixelRect& area) {
+// Reads `area` into `pixels` (rows of the area's width); false when X refuses.
+bool read_into(Display* display, Drawable drawable, Visual* visual, const win::PixelRect& area,
+               std::uint32_t* pixels) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
-  if (width <= 0 || height <= 0 || visual == nullptr) return std::nullopt;
-  if (visual->c_class != TrueColor && visual->c_class != DirectColor) return std::nullopt;
-
-  // The read goes in bands of rows, so that beside the picture only a band's worth of
-  // X image is ever held: a whole 3840x2160 image would double the peak memory.
-  constexpr int band_rows = 64;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   XSync(display, False);
   const ReadErrors errors;
   reading = display;
   error_seen = false;
+  // Beside the picture only a band's worth of X image is ever held: a whole 3840x2160
+  // image would double the peak memory.
   std::unique_ptr<SharedBand> shared =
       SharedBand::create(display, drawable, visual, width, std::min(band_rows, height));
   error_seen = false;
@@ -188,7 +166,7 @@ std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawab
     const bool plain_xrgb = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                             red.mask == 0xFF0000 && green.mask == 0xFF00 && blue.mask == 0xFF;
     for (int y = 0; y < rows; ++y) {
-      std::uint32_t* out = pixels.data() + static_cast<std::size_t>(top + y) * width;
+      std::uint32_t* out = pixels + static_cast<std::size_t>(top + y) * width;
       if (plain_xrgb) {
         // The common case (depth 24 in 32-bit pixels) needs no per-pixel decoding.
         const auto* in = reinterpret_cast<const std::uint32_t*>(
@@ -205,8 +183,53 @@ std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawab
   }
   shared.reset();  // detached while the errors are still caught here
   reading = nullptr;
-  if (!complete) return std::nullopt;
+  return complete;
+}
+
+bool readable(Visual* visual, const win::PixelRect& area) {
+  return area.right > area.left && area.bottom > area.top && visual != nullptr &&
+         (visual->c_class == TrueColor || visual->c_class == DirectColor);
+}
+
+}  // namespace
+
+ReadErrors::ReadErrors() {
+  const std::lock_guard lock(handler_mutex);
+  if (handler_users++ > 0 || handler_kept) return;
+  handed_on = XSetErrorHandler(note_x_error);
+}
+
+ReadErrors::~ReadErrors() {
+  const std::lock_guard lock(handler_mutex);
+  if (--handler_users > 0 || handler_kept) return;
+  const XErrorHandler current = XSetErrorHandler(handed_on.load());
+  if (current != note_x_error) {
+    // Installed over ours meanwhile (SDL does so, and calls the one it found): it stays,
+    // and ours stays behind it, handing the errors of other connections on.
+    XSetErrorHandler(current);
+    handler_kept = true;
+  }
+}
+
+std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawable drawable,
+                                                        Visual* visual,
+                                                        const win::PixelRect& area) {
+  if (!readable(visual, area)) return std::nullopt;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.right - area.left) *
+                                    (area.bottom - area.top));
+  if (!read_into(display, drawable, visual, area, pixels.data())) return std::nullopt;
   return pixels;
+}
+
+std::shared_ptr<SharedMemory> read_drawable_shared(Display* display, Drawable drawable,
+                                                   Visual* visual, const win::PixelRect& area) {
+  if (!readable(visual, area) || !shares_memory(display)) return nullptr;
+  std::shared_ptr<SharedMemory> memory = SharedMemory::create(
+      std::size_t{4} * static_cast<std::size_t>(area.right - area.left) * (area.bottom - area.top));
+  if (!memory) return nullptr;
+  const SharedMemory::Prefault pages(*memory);
+  if (!read_into(display, drawable, visual, area, memory->pixels())) return nullptr;
+  return memory;
 }
 
 }  // namespace host::x11

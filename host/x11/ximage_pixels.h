@@ -10,9 +10,11 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "host/x11/shared_memory.h"
 #include "platform/backend.h"
 
 namespace host::x11 {
@@ -36,5 +38,13 @@ class ReadErrors {
 std::optional<std::vector<std::uint32_t>> read_drawable(Display* display, Drawable drawable,
                                                         Visual* visual,
                                                         const win::PixelRect& area);
+
+// The same pixels in memory shared with the server (rows of the area's width, no
+// padding), where the server is local and offers MIT-SHM; nothing otherwise, and
+// read_drawable serves. The memory can become the framebuffer's, and the image a window
+// is shown from (shared_image.h), so the picture is never copied again on its way to
+// the screen.
+std::shared_ptr<SharedMemory> read_drawable_shared(Display* display, Drawable drawable,
+                                                   Visual* visual, const win::PixelRect& area);
 
 }  // namespace host::x11

@@ -55,16 +55,23 @@ Framebuffer::Framebuffer(Backend& backend)
     : backend_(backend),
       width_(std::max(0, backend.screen_size().width)),
       height_(std::max(0, backend.screen_size().height)),
-      own_(backend.take_initial_screen()),
       stride_(width_) {
-  // The picture's memory becomes the framebuffer's; only a picture of the wrong size
-  // costs a copy.
-  own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-  pixels_ = own_.data();
-  // The pixel format has no alpha; a desktop image that carries some must not leak it
-  // into the raster operations.
-  for (std::uint32_t& p : own_) p &= 0x00FFFFFFu;
-  start_huge_pages();
+  if (const LentPixels lent = backend.initial_screen_in_place();
+      lent.pixels != nullptr && lent.stride >= width_) {
+    pixels_ = lent.pixels;
+    stride_ = lent.stride;
+    lent_ = true;
+  } else {
+    // The picture's memory becomes the framebuffer's; only a picture of the wrong size
+    // costs a copy.
+    own_ = backend.take_initial_screen();
+    own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    pixels_ = own_.data();
+    // The pixel format has no alpha; a desktop image that carries some must not leak it
+    // into the raster operations.
+    for (std::uint32_t& p : own_) p &= 0x00FFFFFFu;
+    start_huge_pages();
+  }
   backend.share_screen(this);
 }
 
@@ -117,6 +124,7 @@ void Framebuffer::copy_to(std::uint32_t* pixels, int stride, bool release_source
 }
 
 void Framebuffer::move_to(std::uint32_t* pixels, int stride) {
+  if (lent_ && pixels == pixels_ && stride == stride_) return;
   // The lent memory holds the picture now; keeping a second screenful would only cost
   // memory, and so would holding all of the old one until the copy is done.
   copy_to(pixels, stride, !lent_);

@@ -22,7 +22,9 @@ namespace win::gdi {
 class Framebuffer final : public ScreenStorage {
  public:
   // Takes its size from backend.screen_size() and its picture, memory and all, from
-  // take_initial_screen(), then offers itself to the backend (share_screen) until it goes.
+  // take_initial_screen() (or starts in the backend's memory that holds it,
+  // initial_screen_in_place()), then offers itself to the backend (share_screen) until
+  // it goes.
   explicit Framebuffer(Backend& backend);
   ~Framebuffer();
   Framebuffer(const Framebuffer&) = delete;

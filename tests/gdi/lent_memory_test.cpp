@@ -1,6 +1,6 @@
-// The framebuffer in memory that the backend lends: the picture moves with it, drawing
-// lands there with the lent row stride, and once it moves home the lent memory is left
-// alone.
+// The framebuffer in memory that the backend lends: the picture moves with it (or starts
+// there, where the backend holds it already), drawing lands there with the lent row
+// stride, and once it moves home the lent memory is left alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +28,11 @@ class LendingBackend final : public Backend {
 
   ScreenSize screen_size() const override { return headless_.screen_size(); }
   std::vector<std::uint32_t> take_initial_screen() override {
+    ++takes_;
     return headless_.take_initial_screen();
+  }
+  LentPixels initial_screen_in_place() override {
+    return in_place_ != nullptr ? LentPixels{in_place_->data(), lent_stride} : LentPixels{};
   }
   void share_screen(ScreenStorage* storage) override {
     storage_ = storage;
@@ -46,11 +50,16 @@ class LendingBackend final : public Backend {
 
   ScreenStorage* storage() const { return storage_; }
   int shares() const { return shares_; }
+  int takes() const { return takes_; }
+  // Offers `memory` (lent_stride pixels a row) as holding the initial screen.
+  void hold_initial_screen_in(std::vector<std::uint32_t>& memory) { in_place_ = &memory; }
 
  private:
   host::HeadlessBackend headless_;
   ScreenStorage* storage_ = nullptr;
   int shares_ = 0;
+  int takes_ = 0;
+  std::vector<std::uint32_t>* in_place_ = nullptr;
 };
 
 struct Lent {
@@ -132,6 +141,40 @@ TEST(LentMemory, MovingHomeKeepsThePictureAndLeavesTheLentMemoryAlone) {
   FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(s.gdi().pixel(4, 2), gdi_test::black);
   EXPECT_EQ(s.memory, given_back);
+}
+
+TEST(LentMemory, AnInitialScreenInPlaceIsNeitherTakenNorCopied) {
+  TemporaryFolder windows_dir;
+  LendingBackend backend;
+  std::vector<std::uint32_t> memory(static_cast<std::size_t>(lent_stride) * size.height, padding);
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) memory[static_cast<std::size_t>(y) * lent_stride + x] = at(x, y);
+  }
+  backend.hold_initial_screen_in(memory);
+  Platform platform(backend, {windows_dir.path()});
+  EXPECT_EQ(backend.takes(), 0);
+  EXPECT_EQ(platform.gdi().screen_view().pixels, memory.data());
+  EXPECT_EQ(platform.gdi().screen_view().stride, lent_stride);
+  EXPECT_EQ(platform.gdi().pixel(5, 3), at(5, 3));
+
+  const HDC dc = platform.gdi().open_dc(0, 0, gdi::Region(platform.gdi().screen_rect()));
+  RECT corner{0, 0, 2, 2};
+  FillRect(dc, &corner, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(memory[static_cast<std::size_t>(lent_stride) + 1], gdi_test::white);
+  // Moving to where it lives already keeps everything as it is.
+  const std::vector<std::uint32_t> before = memory;
+  backend.storage()->move_to(memory.data(), lent_stride);
+  EXPECT_EQ(memory, before);
+  EXPECT_EQ(platform.gdi().screen_view().pixels, memory.data());
+
+  backend.storage()->move_home();
+  EXPECT_EQ(platform.gdi().screen_view().stride, size.width);
+  EXPECT_EQ(platform.gdi().pixel(1, 1), gdi_test::white);
+  EXPECT_EQ(platform.gdi().pixel(4, 2), at(4, 2));
+  RECT all{0, 0, 6, 4};
+  FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(platform.gdi().pixel(4, 2), gdi_test::black);
+  EXPECT_EQ(memory, before);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The X errors of drawable reads on a thread of their own, beside another connection
 // whose errors belong to someone else (as SDL's do while the desktop is grabbed):
 // each side sees its own errors only, and a handler installed over the reads' stays.
-// Runs on the X display named by DISPLAY (read_errors_test.sh starts one).
+// Runs on the X display named by DISPLAY (reads_test.sh starts one).
 // Before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 

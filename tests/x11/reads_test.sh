@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the test of the X reads' errors on an Xvfb of its own; skipped without Xvfb.
-# Usage: read_errors_test.sh PATH/TO/x11_read_errors_test
+# Runs the tests of the X reads on an Xvfb of its own; skipped without Xvfb.
+# Usage: reads_test.sh PATH/TO/x11_reads_test
 set -uo pipefail
 command -v Xvfb >/dev/null 2>&1 || { echo "skipped: Xvfb is not installed"; exit 77; }
 work="$(mktemp -d)"
