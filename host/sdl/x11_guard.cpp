@@ -158,7 +158,9 @@ void X11Guard::silence_sdl_focus(SDL_Window* window) {
   const Clock::time_point until = Clock::now() + milliseconds(500);
   while (SDL_GetKeyboardFocus() != window && Clock::now() < until) {
     SDL_PumpEvents();
-    if (SDL_GetKeyboardFocus() != window) block(10);
+    // What SDL's own requests read in after its look at the queue would not make the
+    // connection readable, and the wait would run its full length.
+    if (SDL_GetKeyboardFocus() != window && XEventsQueued(sdl_, QueuedAlready) == 0) block(10);
   }
   XWindowAttributes attributes;
   if (XGetWindowAttributes(sdl_, window_, &attributes) != 0) {
