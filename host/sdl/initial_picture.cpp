@@ -56,11 +56,13 @@ std::optional<ScreenPixels> initial_picture(const std::string& desktop_file,
     const int height = area.bottom - area.top;
     if (std::optional<ScreenPixels> pixels = grab->take()) {
       if (pixels->shared && width == screen.width && height == screen.height) return pixels;
-      if (!pixels->shared) return ScreenPixels{fitted(std::move(pixels->own), width, height, screen), nullptr};
-      const std::uint32_t* shared = pixels->shared->pixels();
-      return ScreenPixels{
-          fitted({shared, shared + static_cast<std::size_t>(width) * height}, width, height, screen),
-          nullptr};
+      // A grab of another size is fitted into memory of the program's own.
+      std::vector<std::uint32_t> own = std::move(pixels->own);
+      if (pixels->shared) {
+        const std::uint32_t* shared = pixels->shared->pixels();
+        own.assign(shared, shared + static_cast<std::size_t>(width) * height);
+      }
+      return ScreenPixels{fitted(std::move(own), width, height, screen), nullptr};
     }
   }
   return ScreenPixels{builtin_desktop(screen), nullptr};
