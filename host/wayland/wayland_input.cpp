@@ -6,9 +6,13 @@
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include "host/wayland/wayland_keys.h"
+#include "host/keys/key_symbols.h"
 
 namespace host::wayland {
+
+using keys::modifiers;
+using keys::typed_character;
+using keys::virtual_key;
 
 namespace {
 
@@ -166,7 +170,7 @@ win::KeyModifier Seat::current_modifiers() const {
   const auto active = [this](const char* name) {
     return xkb_state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
   };
-  ModifierState state;
+  keys::ModifierState state;
   state.shift = active(XKB_MOD_NAME_SHIFT);
   state.ctrl = active(XKB_MOD_NAME_CTRL);
   state.alt = active(XKB_MOD_NAME_ALT);

@@ -1,7 +1,7 @@
 // The seat's keyboard and pointer as the platform's InputEvents.
 //
 // Implements: the keymap the compositor sends (xkbcommon), key presses and releases
-// with their virtual keys, typed characters and modifiers (wayland_keys.h), pointer
+// with their virtual keys, typed characters and modifiers (host/keys/key_symbols.h), pointer
 // entry and motion as mouse moves in screen pixels (the entry position is the first
 // move, which only tells the saver where the pointer is), the left, right and middle
 // buttons, and the pointer's shape over our surfaces: none while the program hides it,

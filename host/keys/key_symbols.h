@@ -1,19 +1,20 @@
-// Keys of the Wayland keyboard (evdev key codes and xkbcommon key symbols) as the
-// platform's virtual keys and Windows-1252 characters, the same table as on X11.
+// Keys of a Linux keyboard (evdev key codes and X key symbols, which xkbcommon shares) as
+// the platform's virtual keys and Windows-1252 characters, one table for X11 and Wayland.
 //
 // Implements: the virtual-key code (letters, digits, F1..F12, editing and cursor keys,
 // keypad, Shift/Ctrl/Alt, the punctuation keys at their US positions, so that a German
 // keyboard's umlauts get the codes they get on X11), the character a key types from
-// the Unicode value xkbcommon gives it, and the modifiers.
-// Does not implement: reading the keymap or tracking its state (wayland_input.cpp).
-// Plain functions over numbers, so that the tables can be tested without a compositor.
+// the Unicode value the keymap gives it, and the modifiers.
+// Does not implement: reading the keymap or tracking its state (the backends' input).
+// Plain functions over numbers, so that the tables can be tested without a display. An
+// X11 key code is the evdev code + 8.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/backend.h"
 
-namespace host::wayland {
+namespace host::keys {
 
 // The virtual-key code for keys without one of their own, so that every key still
 // reaches the program as a key press.
@@ -38,4 +39,4 @@ struct ModifierState {
 // AltGr is Ctrl+Alt to Windows, as on X11.
 win::KeyModifier modifiers(const ModifierState& state);
 
-}  // namespace host::wayland
+}  // namespace host::keys

@@ -1,4 +1,4 @@
-#include "host/wayland/wayland_keys.h"
+#include "host/keys/key_symbols.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -8,7 +8,7 @@
 #include "host/virtual_keys.h"
 #include "platform/backend.h"
 
-namespace host::wayland {
+namespace host::keys {
 
 namespace {
 
@@ -118,4 +118,4 @@ win::KeyModifier modifiers(const ModifierState& state) {
   return set;
 }
 
-}  // namespace host::wayland
+}  // namespace host::keys

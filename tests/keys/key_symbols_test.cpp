@@ -1,14 +1,14 @@
-// The Wayland keyboard's keys as virtual keys and characters: the German layout gets the
-// codes it gets on X11, letters follow the layout, punctuation the position.
-#include "host/wayland/wayland_keys.h"
+// A Linux keyboard's keys as virtual keys and characters: the German layout gets the
+// codes it gets on Windows, letters follow the layout, punctuation the position.
+#include "host/keys/key_symbols.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-namespace host::wayland {
+namespace host::keys {
 namespace {
 
-TEST(WaylandKeys, VirtualKeysFollowTheLayoutForLettersAndThePositionForPunctuation) {
+TEST(KeySymbols, VirtualKeysFollowTheLayoutForLettersAndThePositionForPunctuation) {
   struct Case {
     const char* what;
     std::uint32_t unshifted, shown, evdev;
@@ -39,7 +39,7 @@ TEST(WaylandKeys, VirtualKeysFollowTheLayoutForLettersAndThePositionForPunctuati
   }
 }
 
-TEST(WaylandKeys, TypedCharactersAreWindows1252AndKeepTheControlCharactersOfKeys) {
+TEST(KeySymbols, TypedCharactersAreWindows1252AndKeepTheControlCharactersOfKeys) {
   struct Case {
     char32_t typed;
     std::uint8_t expected;
@@ -55,7 +55,7 @@ TEST(WaylandKeys, TypedCharactersAreWindows1252AndKeepTheControlCharactersOfKeys
   }
 }
 
-TEST(WaylandKeys, AltGrIsCtrlAltAsOnWindows) {
+TEST(KeySymbols, AltGrIsCtrlAltAsOnWindows) {
   EXPECT_EQ(modifiers({}), win::KeyModifier::none);
   EXPECT_EQ(modifiers({.shift = true}), win::KeyModifier::shift);
   EXPECT_EQ(modifiers({.ctrl = true, .alt = true}), win::KeyModifier::ctrl | win::KeyModifier::alt);
@@ -63,4 +63,4 @@ TEST(WaylandKeys, AltGrIsCtrlAltAsOnWindows) {
 }
 
 }  // namespace
-}  // namespace host::wayland
+}  // namespace host::keys

@@ -1,0 +1,303 @@
+// Implements: the keeper of window_keeper.h. It watches the saver window (map, unmap,
+// configure, visibility, focus) and the root window's children (a window mapped or
+// restacked anywhere), and puts back what changed: maps the window again (with a window
+// manager, asks it again for full screen and "above"), raises it when a window that
+// overlaps it lies above it, moves it back over its area, gives it the keyboard focus,
+// and takes the grabs again. While something is lost it is tried again every
+// retry_interval. A grab or mapping still lost after report_after is reported on stderr
+// once, and its return once more; the tries never stop.
+#include "host/x11/window_keeper.h"
+
+#include <cstdio>
+
+#include "host/x11/send_requests.h"
+
+namespace host::x11 {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds report_after{500};
+
+Display* watched_display = nullptr;
+XErrorHandler previous_error_handler = nullptr;
+
+int on_x_error(Display* display, XErrorEvent* error) {
+  if (display == watched_display) return 0;
+  return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+}
+
+bool overlaps(const XWindowAttributes& a, const XWindowAttributes& b) {
+  return a.x < b.x + b.width + 2 * b.border_width && b.x < a.x + a.width + 2 * a.border_width &&
+         a.y < b.y + b.height + 2 * b.border_width && b.y < a.y + a.height + 2 * a.border_width;
+}
+
+}  // namespace
+
+WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
+                           const win::PixelRect& covering, bool window_manager)
+    : watch_(watch),
+      input_(input),
+      window_(window),
+      root_(DefaultRootWindow(watch)),
+      covering_(covering),
+      window_manager_(window_manager),
+      net_wm_state_(XInternAtom(watch, "_NET_WM_STATE", False)),
+      net_wm_state_fullscreen_(XInternAtom(watch, "_NET_WM_STATE_FULLSCREEN", False)),
+      net_wm_state_above_(XInternAtom(watch, "_NET_WM_STATE_ABOVE", False)),
+      net_active_window_(XInternAtom(watch, "_NET_ACTIVE_WINDOW", False)) {
+  watched_display = watch_;
+  previous_error_handler = XSetErrorHandler(on_x_error);
+  // Where the two connections are one, the input's selections on the window stay.
+  XWindowAttributes attributes;
+  const bool known = XGetWindowAttributes(watch_, window_, &attributes) != 0;
+  const long kept = known && watch_ == input_ ? attributes.your_event_mask : NoEventMask;
+  XSelectInput(watch_, window_,
+               kept | StructureNotifyMask | VisibilityChangeMask | FocusChangeMask);
+  XSelectInput(watch_, root_, SubstructureNotifyMask);
+  mapped_ = known && attributes.map_state == IsViewable;
+  next_map_ = next_grab_ = next_raise_ = Clock::now();
+}
+
+WindowKeeper::~WindowKeeper() {
+  XUngrabKeyboard(input_, CurrentTime);
+  XUngrabPointer(input_, CurrentTime);
+  XFlush(input_);
+  const XErrorHandler current = XSetErrorHandler(previous_error_handler);
+  // A handler installed after ours stays; it may hand errors on to ours, which then
+  // hands them on to the one before.
+  if (current != on_x_error) XSetErrorHandler(current);
+  watched_display = nullptr;
+}
+
+bool WindowKeeper::work_due() const {
+  return !gone_ && (something_lost() || check_stacking_ || grabs_uncertain_ || check_focus_ ||
+                    check_geometry_ || remapped_ || lost_since_.has_value());
+}
+
+void WindowKeeper::handle(const XEvent& event) {
+  switch (event.type) {
+    case UnmapNotify:
+      if (event.xunmap.window == window_) {
+        // The server gives up the grabs of a window that stops being viewable.
+        mapped_ = false;
+        keyboard_held_ = pointer_held_ = false;
+        next_map_ = Clock::now();
+      }
+      break;
+    case MapNotify:
+      if (event.xmap.window == window_) {
+        mapped_ = true;
+        grabs_uncertain_ = true;
+        check_focus_ = check_geometry_ = true;
+      }
+      check_stacking_ = true;
+      break;
+    case ConfigureNotify:
+      if (event.xconfigure.window == window_) check_geometry_ = true;
+      check_stacking_ = true;
+      break;
+    case ReparentNotify:
+      check_stacking_ = true;
+      break;
+    case VisibilityNotify:
+      if (event.xvisibility.state != VisibilityUnobscured) check_stacking_ = true;
+      break;
+    case FocusOut:
+      if (event.xfocus.window == window_) {
+        check_focus_ = true;
+        // Another client's keyboard grab moves the focus away in this mode; it can only
+        // have succeeded if ours was gone.
+        if (event.xfocus.mode == NotifyGrab) keyboard_held_ = false;
+        grabs_uncertain_ = true;
+      }
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == window_ && !gone_) {
+        gone_ = true;
+        std::fprintf(stderr, "spiegelflug: another program destroyed the saver window\n");
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowKeeper::restore() {
+  if (gone_) return;
+  const Clock::time_point now = Clock::now();
+  if (!mapped_) {
+    if (now >= next_map_) {
+      XMapRaised(watch_, window_);
+      remapped_ = true;
+      next_map_ = now + retry_interval;
+    }
+  } else {
+    if (remapped_) {
+      remapped_ = false;
+      ask_window_manager();
+    }
+    if (check_geometry_) {
+      check_geometry_ = false;
+      keep_geometry();
+    }
+    // Raising at most once a retry interval keeps a fight with another client that
+    // raises its own window as eagerly from taking all of both processes' time.
+    if (check_stacking_ && now >= next_raise_) {
+      check_stacking_ = false;
+      bool raised = false;
+      if (covered(top_level())) {
+        raise();
+        raised = true;
+      }
+      for (const Window cover : companions_) {
+        if (covered(cover)) {
+          XRaiseWindow(watch_, cover);
+          raised = true;
+        }
+      }
+      if (raised) next_raise_ = now + retry_interval;
+    }
+    if (grabs_uncertain_ || ((!keyboard_held_ || !pointer_held_) && now >= next_grab_)) {
+      take_grabs();
+    }
+    if (check_focus_) {
+      check_focus_ = false;
+      Window focus = None;
+      int revert = 0;
+      XGetInputFocus(watch_, &focus, &revert);
+      if (focus != window_) XSetInputFocus(watch_, window_, RevertToParent, CurrentTime);
+    }
+  }
+  account(now);
+  x11::send_requests(watch_);
+}
+
+void WindowKeeper::take_grabs() {
+  grabs_uncertain_ = false;
+  // Taking a grab this connection already holds only renews it.
+  keyboard_held_ = XGrabKeyboard(input_, window_, False, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime) == GrabSuccess;
+  pointer_held_ =
+      XGrabPointer(input_, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, window_, None, CurrentTime) == GrabSuccess;
+  if (!keyboard_held_ || !pointer_held_) next_grab_ = Clock::now() + retry_interval;
+}
+
+Window WindowKeeper::top_level() {
+  Window current = window_;
+  for (;;) {
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(watch_, current, &root, &parent, &children, &count) == 0) return window_;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) return current;
+    current = parent;
+  }
+}
+
+void WindowKeeper::keep_above(std::vector<unsigned long> windows) {
+  companions_.assign(windows.begin(), windows.end());
+  check_stacking_ = true;
+}
+
+bool WindowKeeper::covered(Window top) {
+  XWindowAttributes ours;
+  if (XGetWindowAttributes(watch_, top, &ours) == 0) return false;
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(watch_, root_, &root, &parent, &children, &count) == 0) return false;
+  // The children come bottom first; only those above ours can cover it.
+  bool above = false, found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    if (children[i] == top) {
+      above = true;
+      continue;
+    }
+    if (!above) continue;
+    XWindowAttributes other;
+    found = XGetWindowAttributes(watch_, children[i], &other) != 0 &&
+            other.map_state == IsViewable && other.c_class == InputOutput &&
+            overlaps(ours, other);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+void WindowKeeper::raise() {
+  XRaiseWindow(watch_, window_);
+  if (!window_manager_) return;
+  // A managed window is raised by its manager: the raise above reaches it as a
+  // request, and activation is the request every manager honours from a pager.
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window_;
+  message.xclient.message_type = net_active_window_;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 2;  // source: a pager
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(watch_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+}
+
+void WindowKeeper::ask_window_manager() {
+  if (!window_manager_) return;
+  // A manager forgets a window's states when it is unmapped; these are SDL's full screen
+  // and the topmost place that the saver window has.
+  for (Atom state : {net_wm_state_fullscreen_, net_wm_state_above_}) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window_;
+    message.xclient.message_type = net_wm_state_;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 1;  // add
+    message.xclient.data.l[1] = static_cast<long>(state);
+    message.xclient.data.l[3] = 2;  // source: a pager
+    XSendEvent(watch_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  }
+}
+
+void WindowKeeper::keep_geometry() {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(watch_, window_, &attributes) == 0) return;
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(watch_, window_, root_, 0, 0, &x, &y, &child);
+  if (x == covering_.left && y == covering_.top &&
+      attributes.width == covering_.right - covering_.left &&
+      attributes.height == covering_.bottom - covering_.top) {
+    return;
+  }
+  XMoveResizeWindow(watch_, window_, covering_.left, covering_.top,
+                    static_cast<unsigned>(covering_.right - covering_.left),
+                    static_cast<unsigned>(covering_.bottom - covering_.top));
+}
+
+void WindowKeeper::account(Clock::time_point now) {
+  if (!something_lost()) {
+    if (lost_since_ && reported_) {
+      const auto ms = std::chrono::duration_cast<milliseconds>(now - *lost_since_).count();
+      std::fprintf(stderr,
+                   "spiegelflug: the saver window is shown and holds the keyboard and the "
+                   "pointer again (after %lld ms)\n",
+                   static_cast<long long>(ms));
+    }
+    lost_since_.reset();
+    reported_ = false;
+    return;
+  }
+  if (!lost_since_) lost_since_ = now;
+  if (reported_ || now - *lost_since_ < report_after) return;
+  const char* what = !mapped_ ? "cannot show the saver window again"
+                     : !keyboard_held_ && !pointer_held_
+                         ? "another program holds the keyboard and the pointer"
+                     : !keyboard_held_ ? "another program holds the keyboard"
+                                       : "another program holds the pointer";
+  std::fprintf(stderr, "spiegelflug: %s; trying again every %lld ms\n", what,
+               static_cast<long long>(retry_interval.count()));
+  reported_ = true;
+}
+
+}  // namespace host::x11

@@ -1,0 +1,99 @@
+// Keeps the window of a run that covers the screen (or its area of several monitors)
+// on the screen, on top and in possession of the keyboard and the pointer, whatever
+// other X clients do.
+//
+// Contract: the backend that owns such a window makes one keeper for it, and only there
+// (a window of --window, or a picture drawn into another program's window, takes no
+// grabs). Two connections may serve: `watch` for the watching, mapping, raising and
+// focusing, whose every event the owner hands to handle(), and `input`, the one that
+// reads the window's input and so must hold the grabs (grabbed input goes to the
+// grabbing connection alone); both may be one. The owner calls restore() whenever an
+// event came or work_due() says so, at least every retry_interval while it does, all
+// on one thread. The keeper reads no events itself. Errors of its requests on `watch`
+// (a window that vanished between two requests, focus on a window being unmapped) are
+// expected and ignored; errors of other connections go to the handler that was there
+// before. Destroying the keeper releases the grabs; it must go before the window and the
+// connections do.
+// Does not implement: defence against clients that end the saver's connection
+// (XKillClient) or destroy its window; X11 lets any client do both. A compositor that
+// draws over all windows is beyond the reach of stacking.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace host::x11 {
+
+class WindowKeeper {
+ public:
+  // How often a loss is tried again.
+  static constexpr std::chrono::milliseconds retry_interval{50};
+
+  // `window_manager` tells whether a window manager runs: it is then asked to keep the
+  // window full screen and above the others after it is mapped again. `covering` is the
+  // area of the root window the window must cover.
+  WindowKeeper(Display* watch, Display* input, Window window, const win::PixelRect& covering,
+               bool window_manager);
+  ~WindowKeeper();
+  WindowKeeper(const WindowKeeper&) = delete;
+  WindowKeeper& operator=(const WindowKeeper&) = delete;
+
+  // An event of the watch connection.
+  void handle(const XEvent& event);
+  // Puts back what was lost or is due to be checked, and sends its requests.
+  void restore();
+  // Whether restore() has work without a new event: something to put back or to check,
+  // or a loss whose end is still to be reported.
+  bool work_due() const;
+  // The grabs may have gone without an event that says so (the input connection's
+  // reader did something to them).
+  void grabs_uncertain() { grabs_uncertain_ = true; }
+  // Other windows of the run (the covers of the other monitors, X11 ids) that must stay
+  // above every other window too; they take no input.
+  void keep_above(std::vector<unsigned long> windows);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void take_grabs();
+  // Whether a viewable window above `top` (a child of the root) overlaps it.
+  bool covered(Window top);
+  void raise();
+  void ask_window_manager();
+  void keep_geometry();
+  void account(Clock::time_point now);
+  bool something_lost() const { return !mapped_ || !keyboard_held_ || !pointer_held_; }
+  // The window's ancestor that is a child of the root: itself, or a manager's frame.
+  Window top_level();
+
+  Display* watch_;
+  Display* input_;
+  Window window_;
+  Window root_;
+  win::PixelRect covering_;
+  std::vector<Window> companions_;  // the other monitors' covers, override-redirect
+  bool window_manager_;
+  Atom net_wm_state_, net_wm_state_fullscreen_, net_wm_state_above_, net_active_window_;
+
+  bool gone_ = false;    // destroyed by another client: nothing left to keep
+  bool mapped_ = true;
+  bool remapped_ = false;  // mapped again by the keeper: the manager must be asked again
+  bool keyboard_held_ = false;
+  bool pointer_held_ = false;
+  bool grabs_uncertain_ = true;  // held, as far as the keeper knows, but maybe no longer
+  bool check_stacking_ = true;
+  bool check_focus_ = true;
+  bool check_geometry_ = true;
+  Clock::time_point next_map_;
+  Clock::time_point next_grab_;
+  Clock::time_point next_raise_;
+  std::optional<Clock::time_point> lost_since_;
+  bool reported_ = false;
+};
+
+}  // namespace host::x11
