@@ -21,6 +21,7 @@
 #include "host/help_dirs.h"
 #include "host/wayland/wayland_backend.h"
 #include "host/windows_dir.h"
+#include "host/x11/screen_backend.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -164,6 +165,16 @@ std::string check_combination(const Options& options) {
   return {};
 }
 
+// A full-screen run at the display's own size on X11 needs no SDL: its window, input and
+// pictures go through Xlib alone (host/x11/screen_backend.h). SDL serves a window of its
+// own, a scaled screen, and the video drivers a user names in SDL_VIDEODRIVER.
+bool plain_x11_screen(const Options& options) {
+  const char* display = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return !options.window && !options.screen && display != nullptr && *display != '\0' &&
+         (driver == nullptr || std::strcmp(driver, "x11") == 0);
+}
+
 // The drawing-only savers of the other Wayland outputs: this program again, on each.
 std::unique_ptr<monitors::SaverGroup> start_output_savers(const std::vector<std::string>& outputs,
                                                           const std::filesystem::path& windows_dir,
@@ -295,7 +306,10 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       live.area = cover->owner_area;
       live.on_window_open = [&cover] { return cover->start(); };
     }
-    backend = make_sdl_backend(live, error);
+    if (plain_x11_screen(options)) {
+      backend = x11::make_screen_backend({live.desktop_file, live.area, live.on_window_open}, error);
+    }
+    if (!backend && error.empty()) backend = make_sdl_backend(live, error);
     if (!backend) {
       report("cannot open the display: " + error);
       report("to run without a display, add --headless");

@@ -1,9 +1,10 @@
-// Built without Xlib: no window of another program to draw into, and no monitor list
-// (a live saver covers the display that SDL shows).
+// Built without Xlib: no window of another program to draw into, no monitor list and no
+// full-screen window of its own (a live saver covers the display that SDL shows).
 #include <cstdio>
 
 #include "host/embedded_run.h"
 #include "host/monitor_cover.h"
+#include "host/x11/screen_backend.h"
 
 namespace host {
 
@@ -17,5 +18,14 @@ int run_embedded(const Options&, const win::ModuleResource&, const std::filesyst
 std::unique_ptr<MonitorCover> cover_monitors(const CoverRequest&) {
   return std::make_unique<MonitorCover>();
 }
+
+namespace x11 {
+
+std::unique_ptr<win::Backend> make_screen_backend(const ScreenRequest&, std::string& error) {
+  error.clear();
+  return nullptr;
+}
+
+}  // namespace x11
 
 }  // namespace host
