@@ -346,7 +346,7 @@ bool same_area(const win::PixelRect& a, const win::PixelRect& b) {
 
 }  // namespace
 
-std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::string& error) {
+std::unique_ptr<win::Backend> open_sdl_backend(const SdlOptions& options, std::string& error) {
   // The grab of a known area starts at once and runs while SDL starts: at 3840x2160 it
   // is most of the time before the first frame. Should SDL pick no X11 display, or
   // another area, it goes unused.

@@ -1,7 +1,11 @@
 // The live backend: the screen on a real display through SDL2.
 //
-// Contract: host/main.cpp calls make_sdl_backend when the run is not headless. Only
-// host/sdl includes SDL.
+// Contract: host/run.cpp calls make_sdl_backend for a live run that the plain X11 and
+// Wayland backends do not serve. Only host/sdl includes SDL, and host/sdl lives in a
+// module of its own (spiegelflug-sdl.so) that make_sdl_backend loads on first use, so
+// that a run without SDL loads neither it nor the dozens of libraries behind it. The
+// module's references to the rest of the program are resolved from the executable,
+// which exports its symbols for it: both share one copy of every function and its state.
 #pragma once
 
 #include <functional>
@@ -25,7 +29,16 @@ struct SdlOptions {
   std::function<std::vector<unsigned long>()> on_window_open;
 };
 
-// Opens the display. On failure returns nullptr and says why in `error`.
+// Loads the module and opens the display. On failure returns nullptr and says why in
+// `error`.
 std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::string& error);
+
+// The same inside the module (sdl_backend.cpp); make_sdl_backend calls it through
+// sdl_module_entry.
+std::unique_ptr<win::Backend> open_sdl_backend(const SdlOptions& options, std::string& error);
+
+// The module's one exported entry, looked up by this name.
+inline constexpr const char* sdl_module_entry_name = "spiegelflug_open_sdl_backend";
+using SdlModuleEntry = win::Backend* (*)(const SdlOptions& options, std::string& error);
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "host/x11/screen_window.h"
 #include "host/x11/window_presenter.h"
 
 namespace host::sdl {
@@ -74,19 +75,7 @@ bool window_manager_runs() {
   if (!x11_display()) return true;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return true;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  bool runs = false;
-  if (check != None) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success) {
-      runs = type == XA_WINDOW && count == 1;
-    }
-    if (data != nullptr) XFree(data);
-  }
+  const bool runs = x11::window_manager_runs(display);
   XCloseDisplay(display);
   return runs;
 }

@@ -156,6 +156,10 @@ void ScreenBackend::open_window() {
                               "the display's visual has no fixed colours (only TrueColor and "
                               "DirectColor can be drawn)"};
   }
+  // The first present draws everything; what the mapping exposed needs no second time.
+  XEvent exposure;
+  while (XCheckTypedWindowEvent(display_, window_->id(), Expose, &exposure)) {
+  }
   move_into_picture();
   keeper_.emplace(display_, display_, window_->id(), area_, managed_);
   keeper_->keep_above(std::move(covers));
@@ -221,6 +225,7 @@ bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
       return false;
     case ButtonPress:
     case ButtonRelease: {
+      out = {};
       switch (event.xbutton.button) {
         case Button1: out.button = win::MouseButton::left; break;
         case Button2: out.button = win::MouseButton::middle; break;
@@ -332,8 +337,7 @@ void ScreenBackend::print_stats() {
 }
 
 // The primary monitor, else the first, else the whole root window.
-win::PixelRect primary_area(Display* display) {
-  const std::vector<monitors::Monitor> known = list_monitors(display);
+win::PixelRect primary_area(Display* display, const std::vector<monitors::Monitor>& known) {
   for (const monitors::Monitor& monitor : known) {
     if (monitor.primary) return monitor.area;
   }
@@ -343,12 +347,9 @@ win::PixelRect primary_area(Display* display) {
 }
 
 // Whether `area` is exactly one monitor's, which a window manager may show full screen.
-bool one_monitor(Display* display, const win::PixelRect& area) {
-  const std::vector<monitors::Monitor> known = list_monitors(display);
-  if (known.empty()) {
-    const int screen = DefaultScreen(display);
-    return same_area(area, {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)});
-  }
+bool one_monitor(Display* display, const std::vector<monitors::Monitor>& known,
+                 const win::PixelRect& area) {
+  if (known.empty()) return same_area(area, primary_area(display, known));
   return std::any_of(known.begin(), known.end(),
                      [&](const monitors::Monitor& monitor) { return same_area(monitor.area, area); });
 }
@@ -385,7 +386,8 @@ std::unique_ptr<win::Backend> make_screen_backend(const ScreenRequest& request,
     error = "cannot open the X display (DISPLAY names none that answers)";
     return nullptr;
   }
-  const win::PixelRect area = request.area.value_or(primary_area(display));
+  const std::vector<monitors::Monitor> known = list_monitors(display);
+  const win::PixelRect area = request.area ? *request.area : primary_area(display, known);
   if (area.right <= area.left || area.bottom <= area.top) {
     error = "the X display has no area to cover";
     XCloseDisplay(display);
@@ -397,7 +399,7 @@ std::unique_ptr<win::Backend> make_screen_backend(const ScreenRequest& request,
     return nullptr;
   }
   // An area of several monitors is one that no window manager may keep to one monitor.
-  const bool managed = one_monitor(display, area) && window_manager_runs(display);
+  const bool managed = one_monitor(display, known, area) && window_manager_runs(display);
   return std::make_unique<ScreenBackend>(display, area, managed, std::move(*picture),
                                          request.on_window_open);
 }

@@ -54,6 +54,22 @@ else
   echo "FAIL: the xsecurelock saver: $help"
   failures=$((failures + 1))
 fi
+# The SDL backend is a module the program loads from its library folder; a run that
+# needs it (a window of its own) gets as far as the display, which is not there.
+if grep -q ' ./usr/lib/.*spiegelflug/spiegelflug-sdl.so$' <<<"$contents"; then
+  echo "ok: the SDL module is in the program's library folder"
+else
+  echo "FAIL: the package lacks the SDL module"
+  failures=$((failures + 1))
+fi
+windowed=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 \
+  "$work/root/usr/bin/spiegelflug" --windows-dir "$work/windows" --window 2>&1)
+if grep -q 'cannot open the display' <<<"$windowed" && ! grep -q 'SDL backend' <<<"$windowed"; then
+  echo "ok: the installed program loads its SDL module"
+else
+  echo "FAIL: the installed program's window run: $windowed"
+  failures=$((failures + 1))
+fi
 depends=$(dpkg-deb -f "$package" Depends)
 for needed in libsdl2 libx11 libpng16 libgif libfreetype libfontconfig libpixman fonts-liberation2; do
   if grep -q "$needed" <<<"$depends"; then
