@@ -8,7 +8,7 @@
 // go with the process, whichever way it ends).
 // Does not implement: input (the owner's grabs hold the keyboard and keep the pointer on
 // its monitor), raising again over windows that appear later (the owner's guard does
-// that, host/sdl/x11_guard.h).
+// that, window_keeper.h).
 #pragma once
 
 #include <X11/Xlib.h>

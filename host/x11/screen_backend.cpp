@@ -207,6 +207,9 @@ void ScreenBackend::present(const win::PixelView& screen, std::span<const win::P
 }
 
 bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
+  // Reading the compose table takes milliseconds and memory that a run nobody types in
+  // never needs: the first key pays for it.
+  if (event.type == KeyPress || event.type == KeyRelease) keyboard_.open_input_method(window_->id());
   if (keyboard_.filter(event)) return false;
   keeper_->handle(event);
   switch (event.type) {
@@ -258,9 +261,6 @@ bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
 win::WaitOutcome ScreenBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
                                            win::InputEvent& out) {
   open_window();
-  // Reading the compose table takes milliseconds: after the first frame, before the
-  // first key is read.
-  if (figures_.first_present_ms) keyboard_.open_input_method(window_->id());
   bool readable = false;
   for (;;) {
     if (stop_requested()) {

@@ -9,7 +9,8 @@
 // repeat as presses without releases between them.
 // The input method is opened at open_input_method(), not when the keyboard is made:
 // reading the compose table takes milliseconds that the first frame need not wait for.
-// Until then (and where none opens) a key types what its symbol says in Latin-1.
+// An event the method filters may come before it opened: the method takes it as it
+// would have then. Where none opens, a key types what its symbol says in Latin-1.
 // Contract: for the connection's one reading thread. Every event the connection reads
 // goes through filter() first; one that it takes belongs to the input method.
 #pragma once
@@ -29,8 +30,9 @@ class Keyboard {
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
-  // Opens the user's input method for `window`; the window's event mask grows by what
-  // the method needs. Once; a second call does nothing.
+  // Opens the user's input method for `window`, at the latest for the first key event;
+  // the window's event mask grows by what the method needs. Once; a second call does
+  // nothing.
   void open_input_method(Window window);
   // True when the event belongs to the input method (a key of a sequence); it must then
   // go nowhere else.
