@@ -189,13 +189,15 @@ void ScreenBackend::redraw_all() {
 
 void ScreenBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
   open_window();
+  // Opening the window may have moved the framebuffer into the window's image.
+  const win::PixelView view = storage_ != nullptr ? storage_->view() : screen;
   if (redraw_pending_) {
     redraw_pending_ = false;
     const win::PixelRect all{0, 0, screen_.width, screen_.height};
-    presenter_->put(screen, {&all, 1});
+    presenter_->put(view, {&all, 1});
     ++figures_.full_redraws;
   } else {
-    presenter_->put(screen, damage);
+    presenter_->put(view, damage);
   }
   ++figures_.presents;
   for (const win::PixelRect& rect : damage) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The password-protected saver against other X clients, on a virtual X server without a
-# window manager and again under openbox. After each attack (its window unmapped, a
-# window mapped over it, the window shrunk and moved, its grabs stolen for a while, another window activated, raised
-# and focused, before the prompt and while it is up), within 200 ms it must hold both
+# window manager, again under openbox, and in SDL's window (--screen). After
+# each attack (its window unmapped, a window mapped over it, the window shrunk and moved,
+# its grabs stolen for a while, another window activated, raised and focused, before the
+# prompt and while it is up), within 200 ms it must hold both
 # grabs again (another client's grab attempt fails), cover the screen (screenshot) and
 # have the keyboard focus; a wrong password typed through XTEST leaves it running, the
 # right one ends it with status 0. A stolen grab is reported on stderr, and a client
@@ -74,7 +75,7 @@ start_saver() {
   # The intro fills the screen black at once; the rectangles then draw thin outlines.
   printf '[Screen Saver.Zemlaro]\r\nintroType=-2\r\n[Screen Saver.Zemlaro Spiegelflug]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=%s\r\n' \
     "$password_entry" >"$work/windows/control.ini"
-  "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
+  "$binary" --windows-dir "$work/windows" "$@" /s >"$work/saver.log" 2>&1 &
   saver_pid=$!
 }
 
@@ -173,14 +174,16 @@ attacks() {
   expect_guarded "$when, the grabs stolen for 800 ms"
 }
 
+# run_mode MODE [saver options]
 run_mode() {
   local mode="$1"
+  shift
   start_xvfb "${width}x${height}" || return 1
   "$paint_root" || fail "$mode: paint_root could not paint the desktop"
   if [ "$mode" = "openbox" ]; then
     start_window_manager || return 1
   fi
-  start_saver
+  start_saver "$@"
   if ! window=$(wait_window); then
     fail "$mode: no saver window appeared"
     cat "$work/saver.log"
@@ -239,6 +242,9 @@ run_mode() {
 
 run_mode "no window manager"
 run_mode "openbox"
+# A screen size named on the command line goes through SDL, whose window the same keeper
+# guards (here the display's own size, so that the picture reads as in the other modes).
+run_mode "SDL" --screen "${width}x${height}"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures checks failed"
