@@ -4,9 +4,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-cursor.h>
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "host/keys/key_symbols.h"
+#include "platform/windows_1252.h"
 
 namespace host::wayland {
 
@@ -17,6 +22,15 @@ using keys::virtual_key;
 namespace {
 
 constexpr int cursor_size_pixels = 24;
+
+// The locale whose compose table applies, as setlocale would choose it.
+const char* character_locale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
 
 }  // namespace
 
@@ -115,6 +129,8 @@ Seat::~Seat() {
   if (pointer_ != nullptr) wl_pointer_release(pointer_);
   if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
   if (cursor_theme_ != nullptr) wl_cursor_theme_destroy(cursor_theme_);
+  if (compose_state_ != nullptr) xkb_compose_state_unref(compose_state_);
+  if (compose_table_ != nullptr) xkb_compose_table_unref(compose_table_);
   if (state_ != nullptr) xkb_state_unref(state_);
   if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
   if (context_ != nullptr) xkb_context_unref(context_);
@@ -195,8 +211,52 @@ void Seat::key(std::uint32_t evdev_code, bool pressed) {
   event.kind = pressed ? win::InputEvent::Kind::key_down : win::InputEvent::Kind::key_up;
   event.virtual_key = virtual_key(unshifted, shown, evdev_code);
   event.modifiers = current_modifiers();
-  if (pressed) event.character = typed_character(xkb_state_key_get_utf32(state_, code));
+  if (pressed) {
+    char32_t typed = xkb_state_key_get_utf32(state_, code);
+    if (!composed(shown, typed)) return;
+    event.character = typed_character(typed);
+  }
   queue_.push_back(event);
+}
+
+bool Seat::composed(std::uint32_t symbol, char32_t& code) {
+  if (!compose_tried_) {
+    // Reading the table takes milliseconds that a run nobody types in never needs.
+    compose_tried_ = true;
+    compose_table_ = xkb_compose_table_new_from_locale(context_, character_locale(),
+                                                       XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (compose_table_ != nullptr) {
+      compose_state_ = xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
+    }
+  }
+  if (compose_state_ == nullptr ||
+      xkb_compose_state_feed(compose_state_, symbol) == XKB_COMPOSE_FEED_IGNORED) {
+    return true;  // a modifier, or no table: the key types what it types
+  }
+  switch (xkb_compose_state_get_status(compose_state_)) {
+    case XKB_COMPOSE_COMPOSING:
+      return false;
+    case XKB_COMPOSE_COMPOSED: {
+      char text[64];
+      const int length = xkb_compose_state_get_utf8(compose_state_, text, sizeof text);
+      xkb_compose_state_reset(compose_state_);
+      code = 0;
+      if (length > 0 && static_cast<std::size_t>(length) < sizeof text) {
+        if (auto decoded = win::windows_1252::decode_utf8(std::string_view(text, std::size_t(length)))) {
+          code = decoded->code;
+        }
+      }
+      return true;
+    }
+    case XKB_COMPOSE_CANCELLED:
+      // A key that breaks a sequence types nothing, as libX11's compose has it.
+      xkb_compose_state_reset(compose_state_);
+      code = 0;
+      return true;
+    case XKB_COMPOSE_NOTHING:
+    default:
+      return true;
+  }
 }
 
 void Seat::pointer_at(wl_fixed_t x, wl_fixed_t y) {

@@ -5,9 +5,12 @@
 // entry and motion as mouse moves in screen pixels (the entry position is the first
 // move, which only tells the saver where the pointer is), the left, right and middle
 // buttons, and the pointer's shape over our surfaces: none while the program hides it,
-// the cursor theme's arrow while it shows it.
+// the cursor theme's arrow while it shows it. Dead keys and compose sequences go by the
+// locale's compose table (xkbcommon's, read at the first key press): the press that
+// completes a sequence types the composed character, the keys before it type nothing and
+// reach the program only as releases, as on X11.
 // Does not implement: key repeat (the compositor sends none; a held key is one press),
-// dead keys and compose sequences (they type nothing), the wheel and the extra buttons
+// the wheel and the extra buttons
 // (the mice of the time had neither; they do not wake the saver), touch, moving the
 // pointer (Wayland lets no client warp it).
 #pragma once
@@ -22,6 +25,8 @@
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
+struct xkb_compose_table;
+struct xkb_compose_state;
 struct wl_cursor_theme;
 
 namespace host::wayland {
@@ -49,6 +54,9 @@ class Seat {
   void set_capabilities(std::uint32_t capabilities);
   void set_keymap(int fd, std::uint32_t size);
   void key(std::uint32_t evdev_code, bool pressed);
+  // What a press types through the compose table: nothing (0) while a sequence goes on,
+  // and false when the press belongs to a sequence that is not complete yet.
+  bool composed(std::uint32_t symbol, char32_t& code);
   void pointer_at(wl_fixed_t x, wl_fixed_t y);
   void apply_cursor();
   win::KeyModifier current_modifiers() const;
@@ -60,6 +68,9 @@ class Seat {
   xkb_context* context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
+  xkb_compose_table* compose_table_ = nullptr;
+  xkb_compose_state* compose_state_ = nullptr;
+  bool compose_tried_ = false;
   std::deque<Placement> surfaces_;  // a deque: under_pointer_ points into it
   const Placement* under_pointer_ = nullptr;
   std::uint32_t enter_serial_ = 0;

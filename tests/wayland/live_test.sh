@@ -6,8 +6,8 @@
 #     the desktop's colour; a key ends every instance with status 0;
 #   - a pointer move of 3 pixels leaves it running, one of more ends it;
 #   - with PWProtected=1 a window of another client opened on either output stays below
-#     the saver and gets none of the keys; the right password ends the saver, a wrong
-#     one shows the notice;
+#     the saver and gets none of the keys; the right password (its ü typed with the
+#     dead key, then u) ends the saver, a wrong one shows the notice;
 #   - the push intro starts from the compositor's real desktop (screencopy): its first
 #     frames show the desktop's colour moving;
 #   - --monitors span covers both with one saver, --monitors primary leaves the second;
@@ -209,7 +209,6 @@ for n in $covered; do
 done
 
 # 4. Protection: another client's windows stay below and get no key; the password.
-password=$'K\xc3\xbchl42'  # "Kühl42" in UTF-8, as wtype takes it
 encoded=$'\x92\xf3\x48\xbc\x34\x37'  # EncodePassword("Kühl42") in Windows-1252
 protect=("[Screen Saver.Zemlaro Spiegelflug]" "PWProtected=1" "[ScreenSaver]" "Password=$encoded")
 start_saver -2 "${protect[@]}"
@@ -250,8 +249,9 @@ wtype -s 300 -k Return  # answers the notice
 sleep 0.5
 wtype -s 300 -k space
 sleep 0.5
-wtype -s 300 "$password" -k Return
-expect_exit "the right password"
+# "Kühl42", the ü composed from the dead diaeresis and u.
+wtype -s 300 k -k dead_diaeresis uhl42 -k Return
+expect_exit "the right password, composed with a dead key"
 keys=$(cat "$work"/window*.log | grep -c '^key' || true)
 [ "$keys" -eq 0 ] && pass "the other client got no key" || fail "the other client got $keys keys"
 kill $window_pid 2>/dev/null
