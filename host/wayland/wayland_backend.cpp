@@ -222,6 +222,8 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
     for (Part& part : parts_) {
       if (part.presenter) part.presenter->commit_pending();
     }
+    std::optional<std::chrono::milliseconds> next_repeat;
+    if (seat_) next_repeat = seat_->repeat(std::chrono::steady_clock::now());
     const bool input = !queue_.empty();
     std::int32_t remaining = -1;
     if (deadline_ms) remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
@@ -237,7 +239,12 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
       }
       return win::WaitOutcome::deadline;
     }
-    switch (display_->dispatch_once(deadline_ms ? remaining : -1, signal_pipe_fd())) {
+    int wait_ms = deadline_ms ? remaining : -1;
+    if (next_repeat) {
+      const int repeat_ms = static_cast<int>(next_repeat->count());
+      wait_ms = wait_ms < 0 ? repeat_ms : std::min(wait_ms, repeat_ms);
+    }
+    switch (display_->dispatch_once(wait_ms, signal_pipe_fd())) {
       case Display::Dispatched::broken: fail("the Wayland compositor closed the connection");
       case Display::Dispatched::extra_ready:
         if (take_signal()) stop_ = true;

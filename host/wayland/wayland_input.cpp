@@ -7,6 +7,7 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -47,7 +48,10 @@ struct SeatListeners {
     close(fd);
   }
   static void keyboard_enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
-  static void keyboard_leave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
+  static void keyboard_leave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
+    // Keys held when the focus went never report their release here.
+    static_cast<Seat*>(data)->held_.reset();
+  }
   static void key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t code,
                   std::uint32_t state) {
     static_cast<Seat*>(data)->key(code, state == WL_KEYBOARD_KEY_STATE_PRESSED);
@@ -59,7 +63,12 @@ struct SeatListeners {
       xkb_state_update_mask(seat->state_, depressed, latched, locked, 0, 0, group);
     }
   }
-  static void repeat_info(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
+  static void repeat_info(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+    auto* seat = static_cast<Seat*>(data);
+    seat->repeat_rate_ = std::max(rate, 0);
+    seat->repeat_delay_ = std::max(delay, 0);
+    if (seat->repeat_rate_ == 0) seat->held_.reset();
+  }
 
   static void pointer_enter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface,
                             wl_fixed_t x, wl_fixed_t y) {
@@ -216,7 +225,25 @@ void Seat::key(std::uint32_t evdev_code, bool pressed) {
     if (!composed(shown, typed)) return;
     event.character = typed_character(typed);
   }
+  if (pressed && repeat_rate_ > 0 && xkb_keymap_key_repeats(keymap_, code)) {
+    held_ = Held{evdev_code, event,
+                 std::chrono::steady_clock::now() + std::chrono::milliseconds(repeat_delay_)};
+  } else if (pressed || (held_ && held_->evdev_code == evdev_code)) {
+    held_.reset();
+  }
   queue_.push_back(event);
+}
+
+std::optional<std::chrono::milliseconds> Seat::repeat(std::chrono::steady_clock::time_point now) {
+  if (!held_) return std::nullopt;
+  const auto interval = std::chrono::milliseconds(1000 / std::max(repeat_rate_, 1));
+  // A wait that overslept owes the repeats it missed, as a held key would have given.
+  for (int owed = 0; held_->next <= now && owed < 100; ++owed) {
+    queue_.push_back(held_->press);
+    held_->next += interval;
+  }
+  if (held_->next <= now) held_->next = now + interval;
+  return std::chrono::ceil<std::chrono::milliseconds>(held_->next - now);
 }
 
 bool Seat::composed(std::uint32_t symbol, char32_t& code) {

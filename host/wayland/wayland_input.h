@@ -9,15 +9,18 @@
 // locale's compose table (xkbcommon's, read at the first key press): the press that
 // completes a sequence types the composed character, the keys before it type nothing and
 // reach the program only as releases, as on X11.
-// Does not implement: key repeat (the compositor sends none; a held key is one press),
-// the wheel and the extra buttons
+// A held key repeats as presses without releases between them, at the delay and rate
+// the compositor names (it sends no repeats itself), as Windows' typematic keys do.
+// Does not implement: the wheel and the extra buttons
 // (the mice of the time had neither; they do not wake the saver), touch, moving the
 // pointer (Wayland lets no client warp it).
 #pragma once
 
 #include <wayland-client.h>
 
+#include <chrono>
 #include <deque>
+#include <optional>
 
 #include "host/wayland/wayland_display.h"
 #include "platform/backend.h"
@@ -43,6 +46,9 @@ class Seat {
   // screen pixels.
   void add_surface(wl_surface* surface, int offset_x, int offset_y, int scale);
   void show_pointer(bool visible);
+  // Queues the repeats of a held key that are due at `now`; returns how long until the
+  // next one, if a key is held.
+  std::optional<std::chrono::milliseconds> repeat(std::chrono::steady_clock::time_point now);
 
  private:
   friend struct SeatListeners;
@@ -61,6 +67,13 @@ class Seat {
   void apply_cursor();
   win::KeyModifier current_modifiers() const;
 
+  // The key being held, while its repeats are on.
+  struct Held {
+    std::uint32_t evdev_code;
+    win::InputEvent press;
+    std::chrono::steady_clock::time_point next;
+  };
+
   const Display& display_;
   std::deque<win::InputEvent>& queue_;
   wl_keyboard* keyboard_ = nullptr;
@@ -71,6 +84,10 @@ class Seat {
   xkb_compose_table* compose_table_ = nullptr;
   xkb_compose_state* compose_state_ = nullptr;
   bool compose_tried_ = false;
+  std::optional<Held> held_;
+  // The compositor's repeat figures; a rate of 0 switches repeating off.
+  std::int32_t repeat_rate_ = 25;      // per second
+  std::int32_t repeat_delay_ = 600;    // ms before the first repeat
   std::deque<Placement> surfaces_;  // a deque: under_pointer_ points into it
   const Placement* under_pointer_ = nullptr;
   std::uint32_t enter_serial_ = 0;

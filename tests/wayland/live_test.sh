@@ -6,8 +6,9 @@
 #     the desktop's colour; a key ends every instance with status 0;
 #   - a pointer move of 3 pixels leaves it running, one of more ends it;
 #   - with PWProtected=1 a window of another client opened on either output stays below
-#     the saver and gets none of the keys; the right password (its ü typed with the
-#     dead key, then u) ends the saver, a wrong one shows the notice;
+#     the saver and gets none of the keys; the right password (typed after letters
+#     that a held Backspace takes back, its ü with the dead key, then u) ends the saver,
+#     a wrong one shows the notice;
 #   - the push intro starts from the compositor's real desktop (screencopy): its first
 #     frames show the desktop's colour moving;
 #   - --monitors span covers both with one saver, --monitors primary leaves the second;
@@ -249,9 +250,12 @@ wtype -s 300 -k Return  # answers the notice
 sleep 0.5
 wtype -s 300 -k space
 sleep 0.5
-# "Kühl42", the ü composed from the dead diaeresis and u.
+# Three letters too many, taken back by holding Backspace: the compositor sends no
+# repeats, the saver makes them. Then "Kühl42", the ü composed from the dead diaeresis
+# and u.
+wtype -s 300 abc -P BackSpace -s 1500 -p BackSpace
 wtype -s 300 k -k dead_diaeresis uhl42 -k Return
-expect_exit "the right password, composed with a dead key"
+expect_exit "the right password, after a held Backspace, composed with a dead key"
 keys=$(cat "$work"/window*.log | grep -c '^key' || true)
 [ "$keys" -eq 0 ] && pass "the other client got no key" || fail "the other client got $keys keys"
 kill $window_pid 2>/dev/null
