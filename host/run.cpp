@@ -320,7 +320,8 @@ int run_program(const Options& options, const win::ModuleResource& module) {
 
   // The recorder outlives the platform, whose observer writes into it.
   std::unique_ptr<GifRecorder> recorder;
-  win::Platform platform(*backend, {*windows_dir, instance_key(options)});
+  win::Platform platform(*backend, {*windows_dir, instance_key(options),
+                                    !saver_command_line(options.command_line)});
   platform.set_help_dirs(help_dirs(options.help_dir));
   if (!options.record_file.empty()) {
     recorder = GifRecorder::create(options.record_file, platform.screen_size(), error);

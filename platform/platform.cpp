@@ -23,6 +23,7 @@ Platform::Platform(Backend& backend, PlatformOptions options) : backend_(backend
   kernel_ = std::make_unique<kernel::Kernel>(backend_, faults_, std::move(options.windows_dir),
                                              std::move(options.instance_key));
   gdi_ = std::make_unique<gdi::Gdi>(backend_, faults_);
+  if (options.repaint_desktop) gdi_->keep_desktop();
   user_ = std::make_unique<user::User>(backend_, faults_, *kernel_, *gdi_);
   // The control classes register through the public RegisterClass, which needs this
   // platform installed and complete.

@@ -40,6 +40,11 @@ struct PlatformOptions {
   // screen of a live or headless run; a host that draws into a window of another program
   // names that window here, so that one copy may run per window.
   std::string instance_key = {};
+  // Paint the initial screen back where a window that goes uncovers the desktop, as the
+  // desktop window of Windows repaints itself. For runs whose windows leave the desktop
+  // visible (the configuration); it costs a copy of the screen, which a run that covers
+  // the whole screen (the saver) never needs.
+  bool repaint_desktop = false;
 };
 
 // How a run ended.

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/faults.h"
@@ -57,6 +58,13 @@ class Gdi {
   // write or take; the next damage starts empty.
   std::span<const PixelRect> take_damage() { return screen_.take_damage(); }
   std::uint32_t pixel(int x, int y) const { return screen_.pixel(x, y); }
+
+  // --- The desktop: what the screen shows where no window lies
+  // Keeps a copy of the screen as it is now (the initial screen) as the desktop's
+  // picture. Without one, the desktop keeps whatever was drawn on it last.
+  void keep_desktop();
+  // Paints the desktop's picture into `area` (screen pixels); nothing without a picture.
+  void paint_desktop(const Region& area);
 
   // --- Device contexts, for user/ (GetDC, BeginPaint) and tests
   // A DC whose logical (0,0) is the screen pixel (origin_x, origin_y) and that draws
@@ -131,6 +139,7 @@ class Gdi {
 
   Faults& faults_;
   Framebuffer screen_;
+  std::vector<std::uint32_t> desktop_;  // rows of the screen's width; empty: none kept
   HandleTable<GdiObject> objects_;
   std::array<WORD, SYSTEM_FONT + 1> stock_{};  // by stock index; 0 where none
   std::unique_ptr<FontLibrary> fonts_;

@@ -165,7 +165,8 @@ class User {
 
   // --- visible_region.cpp
   // Marks `area` (screen pixels) for repainting, with erase, in every shown window
-  // whose visible part it touches: what a hidden, moved or destroyed window uncovered.
+  // whose visible part it touches, and paints the desktop's picture where no window
+  // lies: what a hidden, moved or destroyed window uncovered.
   void expose(const gdi::Region& area);
 
   // --- paint.cpp

@@ -52,6 +52,12 @@ void User::expose(const gdi::Region& area) {
     part.intersect(area);
     if (!part.empty()) invalidate(hwnd, part, true);
   }
+  // What no window covers shows the desktop again.
+  gdi::Region desktop = area;
+  for (HWND top : top_levels_) {
+    if (is_shown(top)) desktop.subtract(gdi::Region(pixel_rect(window(top)->rect)));
+  }
+  gdi_.paint_desktop(desktop);
 }
 
 }  // namespace win::user

@@ -141,6 +141,63 @@ TEST_F(PaintTest, HidingMovingAndDestroyingInvalidateWhatIsUncoveredWithErase) {
   EXPECT_EQ(user().update_region(below), gdi::Region(PixelRect{70, 70, 100, 100}));
 }
 
+// A picture in which every pixel differs, so that a copy from the wrong place shows.
+std::vector<std::uint32_t> patterned_desktop() {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(screen.width) * screen.height);
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      pixels[static_cast<std::size_t>(y) * screen.width + x] =
+          0x010000u * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x);
+    }
+  }
+  return pixels;
+}
+
+// With the desktop kept (the configuration's runs), what a hidden, moved or destroyed
+// window uncovers outside every other window shows the initial screen again; without it
+// (the saver's, whose window covers the screen) it keeps what was drawn there.
+class DesktopRepaintTest : public UserTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  DesktopRepaintTest() : UserTest(patterned_desktop(), GetParam()) {
+    register_class("White", 0, {}, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  }
+  std::uint32_t pixel(int x, int y) { return platform().gdi().pixel(x, y); }
+  // The initial screen's pixel where kept, else the white a window left there.
+  std::uint32_t uncovered(int x, int y) {
+    return GetParam() ? 0x010000u * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x)
+                      : 0xFFFFFFu;
+  }
+};
+
+TEST_P(DesktopRepaintTest, WhatNoWindowCoversShowsTheInitialScreenAgain) {
+  const HWND below = create("White", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+  const HWND above = create("White", WS_POPUP | WS_VISIBLE, {50, 50, 150, 150});
+  const HWND moved = create("White", WS_POPUP | WS_VISIBLE, {160, 10, 190, 40});
+  pump();
+  ASSERT_EQ(pixel(120, 120), 0xFFFFFFu);
+
+  DestroyWindow(above);
+  pump();
+  EXPECT_EQ(pixel(60, 60), 0xFFFFFFu);  // below's again, erased with its brush
+  EXPECT_EQ(pixel(120, 120), uncovered(120, 120));
+  EXPECT_EQ(pixel(149, 51), uncovered(149, 51));
+
+  MoveWindow(moved, 160, 100, 30, 30, TRUE);
+  pump();
+  EXPECT_EQ(pixel(170, 20), uncovered(170, 20));
+  EXPECT_EQ(pixel(170, 110), 0xFFFFFFu);
+
+  ShowWindow(below, SW_HIDE);
+  pump();
+  EXPECT_EQ(pixel(5, 7), uncovered(5, 7));
+  EXPECT_EQ(pixel(99, 99), uncovered(99, 99));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DesktopRepaintTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Kept" : "NotKept";
+                         });
+
 TEST_F(PaintTest, ParentsPaintBeforeChildren) {
   const HWND parent = create("Plain", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
   const HWND child = create("Plain", WS_CHILD | WS_VISIBLE, {10, 10, 20, 20}, parent);

@@ -32,6 +32,12 @@ UserTest::UserTest(std::vector<host::TimedInput> script)
   current_ = this;
 }
 
+UserTest::UserTest(std::vector<std::uint32_t> desktop, bool repaint_desktop)
+    : backend_(screen, std::move(desktop), 0, {}),
+      platform_(backend_, {windows_dir_.path(), {}, repaint_desktop}) {
+  current_ = this;
+}
+
 UserTest::~UserTest() { current_ = nullptr; }
 
 win::LRESULT UserTest::record_procedure(win::HWND hwnd, win::UINT message, win::WPARAM wParam,

@@ -54,6 +54,9 @@ using Answer = std::function<std::optional<win::LRESULT>(win::HWND, win::UINT, w
 class UserTest : public ::testing::Test {
  protected:
   explicit UserTest(std::vector<host::TimedInput> script = {});
+  // Over this initial screen (screen's size), repainting the desktop where windows
+  // uncover it when `repaint_desktop` (win::PlatformOptions).
+  UserTest(std::vector<std::uint32_t> desktop, bool repaint_desktop);
   ~UserTest() override;
 
   win::user::User& user() { return platform_.user(); }
