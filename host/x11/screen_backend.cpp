@@ -64,7 +64,7 @@ class ScreenBackend final : public win::Backend {
         managed_(managed),
         picture_(std::move(picture)),
         on_window_open_(std::move(on_window_open)),
-        keyboard_(display),
+        keyboard_(std::in_place, display),
         stats_(stats_wanted()) {}
 
   ~ScreenBackend() override {
@@ -76,6 +76,7 @@ class ScreenBackend final : public win::Backend {
     // The grabs go first, then the window, so that the screen is free at once.
     keeper_.reset();
     presenter_.reset();
+    keyboard_.reset();  // its input method lives on the connection
     window_.reset();
     XCloseDisplay(display_);
   }
@@ -127,7 +128,7 @@ class ScreenBackend final : public win::Backend {
   bool managed_;
   Picture picture_;
   std::function<std::vector<unsigned long>()> on_window_open_;
-  Keyboard keyboard_;
+  std::optional<Keyboard> keyboard_;
   std::unique_ptr<ScreenWindow> window_;
   std::optional<WindowPresenter> presenter_;
   std::optional<WindowKeeper> keeper_;
@@ -211,8 +212,8 @@ void ScreenBackend::present(const win::PixelView& screen, std::span<const win::P
 bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
   // Reading the compose table takes milliseconds and memory that a run nobody types in
   // never needs: the first key pays for it.
-  if (event.type == KeyPress || event.type == KeyRelease) keyboard_.open_input_method(window_->id());
-  if (keyboard_.filter(event)) return false;
+  if (event.type == KeyPress || event.type == KeyRelease) keyboard_->open_input_method(window_->id());
+  if (keyboard_->filter(event)) return false;
   keeper_->handle(event);
   switch (event.type) {
     case Expose:
@@ -223,7 +224,7 @@ bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
       return false;
     case KeyPress:
     case KeyRelease:
-      if (std::optional<win::InputEvent> key = keyboard_.translate(event.xkey)) {
+      if (std::optional<win::InputEvent> key = keyboard_->translate(event.xkey)) {
         out = *key;
         return true;
       }
@@ -239,7 +240,7 @@ bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
       }
       out.kind = event.type == ButtonPress ? win::InputEvent::Kind::button_down
                                            : win::InputEvent::Kind::button_up;
-      out.modifiers = keyboard_.modifiers(event.xbutton.state);
+      out.modifiers = keyboard_->modifiers(event.xbutton.state);
       out.x = event.xbutton.x;
       out.y = event.xbutton.y;
       return true;
