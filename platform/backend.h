@@ -33,6 +33,7 @@ struct PixelView {
 // A rectangle of screen pixels, right and bottom exclusive.
 struct PixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // Where the screen framebuffer keeps its pixels. A display backend may lend it memory of

@@ -6,10 +6,6 @@ namespace host::monitors {
 
 namespace {
 
-bool same(const win::PixelRect& a, const win::PixelRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 bool empty(const win::PixelRect& rect) {
   return rect.right <= rect.left || rect.bottom <= rect.top;
 }
@@ -22,7 +18,7 @@ MonitorPlan plan_monitors(std::span<const Monitor> monitors, MonitorMode mode) {
   for (const Monitor& monitor : monitors) {
     if (empty(monitor.area)) continue;
     const auto known = std::find_if(areas.begin(), areas.end(), [&](const win::PixelRect& area) {
-      return same(area, monitor.area);
+      return area == monitor.area;
     });
     const std::size_t index = static_cast<std::size_t>(known - areas.begin());
     if (known == areas.end()) areas.push_back(monitor.area);

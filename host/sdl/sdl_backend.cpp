@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/live_figures.h"
 #include "host/sdl/initial_picture.h"
 #include "host/sdl/sdl_input.h"
 #include "host/sdl/sdl_presenter.h"
@@ -58,11 +59,6 @@ bool size_event_seen(const SDL_Event& event) {
   return std::any_of(waiting, waiting + count, is_size_event);
 }
 
-bool stats_wanted() {
-  const char* value = std::getenv("SPIEGELFLUG_STATS");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 class SdlBackend final : public win::Backend {
  public:
   SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display, ScreenPixels picture,
@@ -72,10 +68,10 @@ class SdlBackend final : public win::Backend {
         screen_(screen),
         display_(display),
         picture_(std::move(picture)),
-        presenter_(screen, stats_wanted() ? CountChanges::yes : CountChanges::no,
+        presenter_(screen, live_figures_wanted() ? CountChanges::yes : CountChanges::no,
                    picture_.shared),
         start_ticks_(SDL_GetTicks64()),
-        stats_(stats_wanted()) {}
+        stats_(live_figures_wanted()) {}
 
   ~SdlBackend() override {
     if (stats_) print_stats();
@@ -273,19 +269,19 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
 
 void SdlBackend::print_stats() {
   const PresentStats& stats = presenter_.stats();
-  const auto presents = static_cast<unsigned long long>(stats.presents);
-  std::fprintf(stderr,
-               "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
-               "presents %llu damaged_bytes %llu changed_bytes %lld window_bytes %llu "
-               "full_redraws %llu full_redraw_bytes %llu screen %dx%d first_present_epoch_us %lld\n",
-               now_ms(), window_open_ms_ ? static_cast<long long>(*window_open_ms_) : -1LL,
-               first_present_ms_ ? static_cast<long long>(*first_present_ms_) : -1LL,
-               presents, static_cast<unsigned long long>(stats.damaged_pixels * 4),
-               stats.changes_counted ? static_cast<long long>(stats.changed_pixels * 4) : -1LL,
-               static_cast<unsigned long long>(stats.window_pixels * 4),
-               static_cast<unsigned long long>(stats.full_redraws),
-               static_cast<unsigned long long>(stats.full_redraw_pixels * 4), screen_.width,
-               screen_.height, first_present_epoch_us_);
+  LiveFigures figures;
+  figures.run_ms = now_ms();
+  figures.window_open_ms = window_open_ms_;
+  figures.first_present_ms = first_present_ms_;
+  figures.presents = stats.presents;
+  figures.damaged_bytes = stats.damaged_pixels * 4;
+  if (stats.changes_counted) figures.changed_bytes = stats.changed_pixels * 4;
+  figures.window_bytes = stats.window_pixels * 4;
+  figures.full_redraws = stats.full_redraws;
+  figures.full_redraw_bytes = stats.full_redraw_pixels * 4;
+  figures.screen = screen_;
+  figures.first_present_epoch_us = first_present_epoch_us_;
+  print_live_figures(figures);
 }
 
 // Hints that must be set before the video subsystem starts.
@@ -340,10 +336,6 @@ bool start_video() {
 
 win::PixelRect corners(const SDL_Rect& rect) { return {rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}; }
 
-bool same_area(const win::PixelRect& a, const win::PixelRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 std::unique_ptr<win::Backend> open_sdl_backend(const SdlOptions& options, std::string& error) {
@@ -396,7 +388,7 @@ std::unique_ptr<win::Backend> open_sdl_backend(const SdlOptions& options, std::s
   const win::ScreenSize screen = options.screen.value_or(win::ScreenSize{display.w, display.h});
   std::unique_ptr<RootWindowGrab> grab;
   if (options.desktop_file.empty() && driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    grab = early_grab && same_area(early_grab->area(), corners(display))
+    grab = early_grab && early_grab->area() == corners(display)
                ? std::move(early_grab)
                : RootWindowGrab::start(corners(display));
   }

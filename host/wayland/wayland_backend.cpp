@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <optional>
@@ -29,6 +27,7 @@
 #include "host/desktop_picture.h"
 #include "host/monitors/monitor_plan.h"
 #include "host/png_io.h"
+#include "host/live_figures.h"
 #include "host/stop_signal.h"
 #include "host/wayland/screencopy.h"
 #include "host/wayland/signal_pipe.h"
@@ -47,11 +46,6 @@ using namespace host::wayland;
 
 // How long the compositor may take to answer the first configure or a screencopy.
 constexpr int compositor_answer_ms = 2000;
-
-bool stats_wanted() {
-  const char* value = std::getenv("SPIEGELFLUG_STATS");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
 
 // One surface of the screen: the output it covers and the screen pixels it shows
 // (none for a clear surface that only takes the pointer).
@@ -76,7 +70,7 @@ class WaylandBackend final : public win::Backend {
         source_(screen, std::move(picture)),
         parts_(std::move(parts)),
         start_(start),
-        stats_(stats_wanted()) {
+        stats_(live_figures_wanted()) {
     if (takes_input) seat_ = std::make_unique<Seat>(*display_, queue_);
     for (Part& part : parts_) {
       if (part.paint == Paint::drawn) part.presenter = std::make_unique<Presenter>(source_, part.area);
@@ -286,10 +280,6 @@ win::PixelRect layout_area(const Output& output) {
           output.y + output.height() / output.scale};
 }
 
-bool same(const win::PixelRect& a, const win::PixelRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 bool usable(const Output& output) { return output.width() > 0 && output.height() > 0; }
 
 // The parts of the screen over the outputs, with the screen's size and the outputs that
@@ -338,7 +328,7 @@ std::optional<std::vector<Part>> plan_parts(const Display& display, const Waylan
   }
   // The owner's output first: its surface decides the protection.
   for (const Output& output : display.outputs()) {
-    if (!usable(output) || !same(layout_area(output), *plan.owner)) continue;
+    if (!usable(output) || layout_area(output) != *plan.owner) continue;
     Part& own = parts.emplace_back();
     own.output = &output;
     own.area = {0, 0, output.width(), output.height()};
@@ -349,7 +339,7 @@ std::optional<std::vector<Part>> plan_parts(const Display& display, const Waylan
   for (const win::PixelRect& area : plan.drawing_only) {
     for (const Output& output : display.outputs()) {
       // A drawing-only saver finds its output by name; one without cannot have one.
-      if (!usable(output) || output.name.empty() || !same(layout_area(output), area)) continue;
+      if (!usable(output) || output.name.empty() || layout_area(output) != area) continue;
       Part& clear = parts.emplace_back();
       clear.output = &output;
       clear.paint = Paint::clear;

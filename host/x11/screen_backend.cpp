@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
 #include "host/desktop_picture.h"
+#include "host/live_figures.h"
 #include "host/png_io.h"
 #include "host/stop_signal.h"
 #include "host/x11/connection_wait.h"
@@ -27,15 +25,6 @@ namespace host::x11 {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool stats_wanted() {
-  const char* value = std::getenv("SPIEGELFLUG_STATS");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
-bool same_area(const win::PixelRect& a, const win::PixelRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 // The figures of a run, for SPIEGELFLUG_STATS.
 struct Figures {
@@ -65,7 +54,7 @@ class ScreenBackend final : public win::Backend {
         picture_(std::move(picture)),
         on_window_open_(std::move(on_window_open)),
         keyboard_(std::in_place, display),
-        stats_(stats_wanted()) {}
+        stats_(live_figures_wanted()) {}
 
   ~ScreenBackend() override {
     if (stats_) print_stats();
@@ -324,19 +313,19 @@ void ScreenBackend::note_present() {
 }
 
 void ScreenBackend::print_stats() {
-  const auto bytes = static_cast<unsigned long long>(figures_.damaged_pixels * 4);
-  const auto full = static_cast<unsigned long long>(figures_.full_redraws);
-  const unsigned long long screen_bytes = 4ULL * static_cast<unsigned>(screen_.width) *
-                                          static_cast<unsigned>(screen_.height);
-  std::fprintf(stderr,
-               "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
-               "presents %llu damaged_bytes %llu changed_bytes -1 window_bytes %llu "
-               "full_redraws %llu full_redraw_bytes %llu screen %dx%d first_present_epoch_us %lld\n",
-               now_ms(),
-               figures_.window_open_ms ? static_cast<long long>(*figures_.window_open_ms) : -1LL,
-               figures_.first_present_ms ? static_cast<long long>(*figures_.first_present_ms) : -1LL,
-               static_cast<unsigned long long>(figures_.presents), bytes, bytes, full,
-               full * screen_bytes, screen_.width, screen_.height, figures_.first_present_epoch_us);
+  LiveFigures figures;
+  figures.run_ms = now_ms();
+  figures.window_open_ms = figures_.window_open_ms;
+  figures.first_present_ms = figures_.first_present_ms;
+  figures.presents = figures_.presents;
+  // The damage goes from the framebuffer itself, so nothing counts what changed in it.
+  figures.damaged_bytes = figures.window_bytes = figures_.damaged_pixels * 4;
+  figures.full_redraws = figures_.full_redraws;
+  figures.full_redraw_bytes = figures_.full_redraws * 4 * static_cast<std::uint64_t>(screen_.width) *
+                              static_cast<std::uint64_t>(screen_.height);
+  figures.screen = screen_;
+  figures.first_present_epoch_us = figures_.first_present_epoch_us;
+  print_live_figures(figures);
 }
 
 // The primary monitor, else the first, else the whole root window.
@@ -352,9 +341,9 @@ win::PixelRect primary_area(Display* display, const std::vector<monitors::Monito
 // Whether `area` is exactly one monitor's, which a window manager may show full screen.
 bool one_monitor(Display* display, const std::vector<monitors::Monitor>& known,
                  const win::PixelRect& area) {
-  if (known.empty()) return same_area(area, primary_area(display, known));
+  if (known.empty()) return area == primary_area(display, known);
   return std::any_of(known.begin(), known.end(),
-                     [&](const monitors::Monitor& monitor) { return same_area(monitor.area, area); });
+                     [&](const monitors::Monitor& monitor) { return monitor.area == area; });
 }
 
 std::optional<Picture> initial_picture(Display* display, const win::PixelRect& area,

@@ -9,16 +9,12 @@ namespace {
 using win::PixelRect;
 using win::gdi::Region;
 
-bool same(const PixelRect& a, const PixelRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 TEST(Region, EmptyAndInvertedRectsGiveEmptyRegions) {
   for (const PixelRect r : {PixelRect{0, 0, 0, 0}, PixelRect{5, 5, 5, 9},
                             PixelRect{5, 5, 9, 5}, PixelRect{9, 9, 5, 5}}) {
     const Region region(r);
     EXPECT_TRUE(region.empty());
-    EXPECT_TRUE(same(region.bounds(), {}));
+    EXPECT_TRUE((region.bounds() == PixelRect{}));
     EXPECT_TRUE(region.rects().empty());
     EXPECT_EQ(region, Region());
   }
@@ -41,7 +37,7 @@ TEST(Region, SetOperations) {
   EXPECT_FALSE(ring.contains(5, 5));
   EXPECT_TRUE(ring.contains(3, 4));
   EXPECT_TRUE(ring.contains(6, 5));
-  EXPECT_TRUE(same(ring.bounds(), {0, 0, 10, 10}));
+  EXPECT_TRUE((ring.bounds() == PixelRect{0, 0, 10, 10}));
   EXPECT_EQ(ring.rects().size(), 4u);  // above, left of, right of and below the hole
 
   Region filled = ring;
@@ -66,8 +62,8 @@ TEST(Region, TranslateMovesEveryRectangle) {
   r.translate_by(10, -5);
   const std::vector<PixelRect> rects = r.rects();
   ASSERT_EQ(rects.size(), 2u);
-  EXPECT_TRUE(same(rects[0], {10, -5, 12, -3}));
-  EXPECT_TRUE(same(rects[1], {14, -5, 16, -3}));
+  EXPECT_TRUE((rects[0] == PixelRect{10, -5, 12, -3}));
+  EXPECT_TRUE((rects[1] == PixelRect{14, -5, 16, -3}));
 }
 
 TEST(Region, RectanglesComeSortedInBands) {
@@ -76,8 +72,8 @@ TEST(Region, RectanglesComeSortedInBands) {
   l.unite(PixelRect{0, 2, 3, 6});
   const std::vector<PixelRect> rects = l.rects();
   ASSERT_EQ(rects.size(), 2u);
-  EXPECT_TRUE(same(rects[0], {0, 0, 8, 2}));
-  EXPECT_TRUE(same(rects[1], {0, 2, 3, 6}));
+  EXPECT_TRUE((rects[0] == PixelRect{0, 0, 8, 2}));
+  EXPECT_TRUE((rects[1] == PixelRect{0, 2, 3, 6}));
 }
 
 TEST(Region, MovedFromRegionIsEmptyAndReusable) {
