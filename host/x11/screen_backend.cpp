@@ -1,7 +1,5 @@
 #include "host/x11/screen_backend.h"
 
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
