@@ -10,6 +10,7 @@
 
 #include "host/desktop_picture.h"
 #include "host/embedded_run.h"
+#include "host/exit_status.h"
 #include "host/gif_recorder.h"
 #include "host/headless/headless_backend.h"
 #include "host/input_script.h"
@@ -28,8 +29,6 @@ namespace host {
 
 namespace {
 
-constexpr int exit_usage = 2;
-constexpr int exit_stalled = 3;
 // An input script is text typed by hand; this bounds what a wrong file (a device, a
 // huge log) can make the host read.
 constexpr std::size_t max_script_bytes = 16 << 20;
@@ -241,8 +240,9 @@ int exit_status(const win::RunResult& result, bool headless) {
     case Ending::returned:
       return result.exit_code;
     case Ending::stopped:
+      if (end_requested()) return requested_end_status();
       // A live run ended by a signal ends as a saver run does.
-      return headless && stop_signal() != 0 ? 128 + stop_signal() : 0;
+      return headless && stop_signal() != 0 ? exit_signal_base + stop_signal() : exit_woken;
     case Ending::stalled:
       report(result.message);
       report("hint: give the program the input it waits for with --input FILE");

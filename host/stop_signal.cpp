@@ -1,11 +1,13 @@
 #include "host/stop_signal.h"
 
 #include <csignal>
+#include <optional>
 
 namespace host {
 
 namespace {
 volatile std::sig_atomic_t received_signal = 0;
+std::optional<ExitStatus> end_status;
 // What handled the signals before: the display library's own handler on a display,
 // which turns them into a quit event that wakes its wait.
 struct sigaction previous_interrupt {};
@@ -33,5 +35,13 @@ void install_stop_signals() {
 }
 
 int stop_signal() { return received_signal; }
+
+void request_end(ExitStatus status) {
+  if (!end_status) end_status = status;
+}
+
+bool end_requested() { return end_status.has_value(); }
+
+ExitStatus requested_end_status() { return end_status.value_or(exit_failed); }
 
 }  // namespace host

@@ -120,7 +120,7 @@ class SdlBackend final : public win::Backend {
   }
 
   // The signal too, so that a wait outside wait_input (for a lock) sees it at once.
-  bool stop_requested() override { return stop_ || stop_signal() != 0; }
+  bool stop_requested() override { return stop_ || stop_signal() != 0 || end_requested(); }
 
  private:
   // Opens the window if it is not open yet; a window that cannot open ends the run.

@@ -125,7 +125,7 @@ class WaylandBackend final : public win::Backend {
   void warp_cursor(int, int) override {}
 
   // The signal too, so that a wait outside wait_input (for a lock) sees it at once.
-  bool stop_requested() override { return stop_ || stop_signal() != 0; }
+  bool stop_requested() override { return stop_ || stop_signal() != 0 || end_requested(); }
 
  private:
   // Opens and maps the surfaces if they are not open yet; a surface that cannot open

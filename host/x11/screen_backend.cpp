@@ -96,7 +96,7 @@ class ScreenBackend final : public win::Backend {
   void warp_cursor(int x, int y) override {
     if (window_) window_->warp_pointer(x, y);
   }
-  bool stop_requested() override { return stop_signal() != 0; }
+  bool stop_requested() override { return stop_signal() != 0 || end_requested(); }
 
  private:
   // Opens the window if it is not open yet; a window that cannot open ends the run.
