@@ -112,7 +112,7 @@ start_two "a child killed"
 sleep 0.5
 child=$(pgrep -f -- "--window-id .* --windows-dir $work/windows" | head -n1)
 kill -KILL "$child"
-expect_exit owner 0 "the owner after its child was killed" 2000
+expect_exit owner 7 "the owner after its child was killed (exit_group_ended)" 2000
 expect_all_gone "a child killed"
 start_two "the owner killed"
 sleep 0.5
