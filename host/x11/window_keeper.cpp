@@ -24,11 +24,10 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds report_after{500};
 // A window manager may take a moment to place a window it has just mapped or moved;
-// after this many plain requests in vain it is asked through the full-screen state.
-constexpr int plain_geometry_requests = 2;
+// after this many requests in vain the window is taken from it.
+constexpr int managed_geometry_requests = 6;
 
-// _NET_WM_STATE's actions.
-constexpr long state_remove = 0;
+// _NET_WM_STATE's action "add".
 constexpr long state_add = 1;
 
 Display* watched_display = nullptr;
@@ -53,7 +52,6 @@ WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
       window_(window),
       root_(DefaultRootWindow(watch)),
       covering_(covering),
-      first_size_{covering.right - covering.left, covering.bottom - covering.top},
       window_manager_(window_manager),
       net_wm_state_(XInternAtom(watch, "_NET_WM_STATE", False)),
       net_wm_state_fullscreen_(XInternAtom(watch, "_NET_WM_STATE_FULLSCREEN", False)),
@@ -69,6 +67,11 @@ WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
                kept | StructureNotifyMask | VisibilityChangeMask | FocusChangeMask);
   XSelectInput(watch_, root_, SubstructureNotifyMask);
   mapped_ = known && attributes.map_state == IsViewable;
+  // The window opened without a background, so that the desktop showed until the first
+  // frame. From now on the server paints what a resize adds black at once, before the
+  // owner redraws (a window manager may resize it when the monitors change), and the
+  // part beyond the picture, which keeps its size, never shows what lay there before.
+  XSetWindowBackground(watch_, window_, BlackPixel(watch_, DefaultScreen(watch_)));
   next_map_ = next_grab_ = next_raise_ = next_geometry_ = Clock::now();
   int error_base = 0;
   if (!XRRQueryExtension(watch_, &randr_event_base_, &error_base)) randr_event_base_ = -1;
@@ -117,7 +120,8 @@ void WindowKeeper::handle(const XEvent& event) {
       check_stacking_ = true;
       break;
     case ConfigureNotify:
-      if (event.xconfigure.window == window_) check_geometry_ = true;
+      // Ours, or any child of the root: a manager's frame around ours among them.
+      check_geometry_ = true;
       check_stacking_ = true;
       break;
     case ReparentNotify:
@@ -165,7 +169,9 @@ void WindowKeeper::restore() {
       remapped_ = false;
       ask_window_manager();
     }
-    if (check_geometry_ || (geometry_misses_ > 0 && now >= next_geometry_)) {
+    // While a request is in vain, the events it causes wait for the next try.
+    if ((check_geometry_ && geometry_misses_ == 0) ||
+        (geometry_misses_ > 0 && now >= next_geometry_)) {
       check_geometry_ = false;
       keep_geometry();
     }
@@ -242,12 +248,6 @@ void WindowKeeper::follow_monitors() {
     covering_ = *layout.owner_area;
     geometry_misses_ = 0;
     check_geometry_ = true;
-    // The picture keeps its size; what the window has beyond it must not show what lay
-    // there before.
-    if (covering_.right - covering_.left != first_size_.width ||
-        covering_.bottom - covering_.top != first_size_.height) {
-      XSetWindowBackground(watch_, window_, BlackPixel(watch_, DefaultScreen(watch_)));
-    }
   }
   companions_.assign(layout.windows.begin(), layout.windows.end());
   check_stacking_ = true;
@@ -312,27 +312,44 @@ void WindowKeeper::ask_window_manager() {
   for (Atom state : {net_wm_state_fullscreen_, net_wm_state_above_}) send_state(state_add, state);
 }
 
-void WindowKeeper::keep_geometry() {
+void WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
+  // Some managers keep a full-screen window on a monitor of their choice whatever it
+  // asks (openbox, where two monitors overlap after one went off and came back). A window
+  // of no manager's lies where the saver puts it, above every managed one.
+  std::fprintf(stderr,
+               "spiegelflug: the window manager keeps the saver window off its monitor; "
+               "the saver takes the window from the manager\n");
+  window_manager_ = false;
+  XUnmapWindow(watch_, window_);
+  XReparentWindow(watch_, window_, root_, covering_.left, covering_.top);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  XChangeWindowAttributes(watch_, window_, CWOverrideRedirect, &attributes);
+  XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);
+  XMapRaised(watch_, window_);
+}
+
+bool WindowKeeper::lies_over_area(Window window) {
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(watch_, window_, &attributes) == 0) return;
+  if (XGetWindowAttributes(watch_, window, &attributes) == 0) return false;
   int x = 0, y = 0;
   Window child = None;
-  XTranslateCoordinates(watch_, window_, root_, 0, 0, &x, &y, &child);
-  if (x == covering_.left && y == covering_.top &&
-      attributes.width == covering_.right - covering_.left &&
-      attributes.height == covering_.bottom - covering_.top) {
+  XTranslateCoordinates(watch_, window, root_, 0, 0, &x, &y, &child);
+  return x == covering_.left && y == covering_.top &&
+         attributes.width == covering_.right - covering_.left &&
+         attributes.height == covering_.bottom - covering_.top;
+}
+
+void WindowKeeper::keep_geometry() {
+  // A manager's frame may keep the old size around a client it let grow: both count.
+  if (lies_over_area(window_) && lies_over_area(top_level())) {
     geometry_misses_ = 0;
     return;
   }
   const unsigned width = static_cast<unsigned>(covering_.right - covering_.left);
   const unsigned height = static_cast<unsigned>(covering_.bottom - covering_.top);
-  if (window_manager_ && geometry_misses_ >= plain_geometry_requests) {
-    // A manager keeps a full-screen window where it put it (after a monitor went away
-    // and came back, on the wrong one or smaller) and refuses to move it. Out of full
-    // screen it takes the move, and back in it fills the monitor the window is on.
-    send_state(state_remove, net_wm_state_fullscreen_);
-    XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);
-    send_state(state_add, net_wm_state_fullscreen_);
+  if (window_manager_ && geometry_misses_ >= managed_geometry_requests) {
+    take_from_window_manager(width, height);
   } else {
     XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);
   }

@@ -18,8 +18,8 @@
 // RandR says they changed, restore() asks the covers' `follow` for the new layout once
 // the burst of events is through, moves the window over the owner's new area and keeps
 // the new covers above. A move that does not take (a window manager refused it) is asked
-// again, by way of the manager's full-screen state, every retry_interval until the
-// window covers its area.
+// again every retry_interval; a manager that still refuses after some tries loses the
+// window, which becomes override-redirect (said on stderr) and so covers its area.
 // Does not implement: defence against clients that end the saver's connection
 // (XKillClient) or destroy its window; X11 lets any client do both, and the destruction
 // ends the run with exit_display_lost (host/stop_signal.h). A compositor that draws over
@@ -77,6 +77,9 @@ class WindowKeeper {
   // Asks for the window over its area unless it lies there, and again every
   // retry_interval until it does.
   void keep_geometry();
+  void take_from_window_manager(unsigned width, unsigned height);
+  // Whether `window` (ours, or its frame) lies exactly over the area.
+  bool lies_over_area(Window window);
   void follow_monitors();
   void send_state(long action, Atom state);
   void account(Clock::time_point now);
@@ -89,7 +92,6 @@ class WindowKeeper {
   Window window_;
   Window root_;
   win::PixelRect covering_;
-  win::ScreenSize first_size_;       // the window's size when it opened
   std::vector<Window> companions_;  // the other monitors' covers, override-redirect
   std::function<CoverLayout()> follow_;
   bool window_manager_;

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "host/exit_status.h"
 #include "host/monitor_cover.h"
@@ -30,11 +32,20 @@ constexpr std::chrono::milliseconds saver_start_wait{15000};
 void report(const std::string& text) { std::fprintf(stderr, "spiegelflug: %s\n", text.c_str()); }
 
 // The saver's own switch in its own section of control.ini, read through the same
-// profile service that the saver reads it with. Unknown (no platform) counts as on.
-bool protection_on() {
+// profile service that the saver reads it with. Where the service gives only its
+// default (two defaults tell), the key is missing, and protection off, only when the
+// file is missing too or opens: a file that cannot be read now (out of descriptors)
+// may well hold PWProtected=1. Unknown (no platform) counts as on.
+bool protection_on(const std::filesystem::path& windows_dir) {
   if (!win::Platform::installed()) return true;
-  return win::GetPrivateProfileInt("Screen Saver.Zemlaro Spiegelflug", "PWProtected", 0,
-                                   "control.ini") != 0;
+  const char* section = "Screen Saver.Zemlaro Spiegelflug";
+  const std::int16_t off = win::GetPrivateProfileInt(section, "PWProtected", 0, "control.ini");
+  const std::int16_t on = win::GetPrivateProfileInt(section, "PWProtected", 1, "control.ini");
+  if (off == on) return on != 0;
+  const std::filesystem::path file = windows_dir / "control.ini";
+  std::error_code error;
+  if (!std::filesystem::exists(file, error) && !error) return false;
+  return !std::ifstream(file).is_open();
 }
 
 // The covers of some monitors and the savers drawing in them.
@@ -105,7 +116,7 @@ CoverStart X11MonitorCover::start() {
   started_ = true;
   // Only each monitor its own saver has covers; span and primary follow the owner alone.
   if (request_.mode != MonitorMode::each) return {{}, [this] { return follow(); }};
-  const bool guarded = protection_on();
+  const bool guarded = protection_on(request_.windows_dir);
   covers_ = x11::CoverWindows::open();
   std::string error;
   if (!covers_) {
@@ -117,17 +128,17 @@ CoverStart X11MonitorCover::start() {
     if (guarded) {
       covered_ = {};
       covers_.reset();
-      report(error + "; with password protection on, the saver does not start when it "
-                     "cannot cover every monitor");
+      report("cannot cover every monitor (" + error +
+             "); with password protection on, the saver does not start");
       request_end(exit_cannot_cover);
       // Before the owner's window opens: nothing of the run is on the screen.
       throw win::RunInterrupted{win::RunResult::Ending::stopped, {}};
     }
     if (covers_) {
       for (const Window window : covered_.windows) covers_->blacken(window);
-      report(error + "; the other monitors stay black");
+      report("cannot start the savers of the other monitors (" + error + "); they stay black");
     } else {
-      report(error + "; the other monitors show the desktop");
+      report("cannot cover the other monitors (" + error + "); they show the desktop");
     }
   }
   const CoverLayout now = layout();
@@ -157,7 +168,8 @@ CoverLayout X11MonitorCover::follow() {
   Covered next = cover(plan.drawing_only, error);
   if (!next.areas.empty() && !next.savers) {
     for (const Window window : next.windows) covers_->blacken(window);
-    report("the monitors changed: " + error + "; the monitors beside the primary stay black");
+    report("the monitors changed, and the savers of the other monitors cannot start (" + error +
+           "); they stay black");
   }
   Covered old = std::exchange(covered_, std::move(next));
   old.savers.reset();
