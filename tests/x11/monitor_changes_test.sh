@@ -252,10 +252,15 @@ for free in 1 2; do
   expect_refused slots "protected, $free free client slots"
   release_slots
 done
-windows_for 1
-prlimit --nofile=6 "$binary" --windows-dir "$work/windows" /s >"$(saver_log nofile)" 2>&1 &
-saver_pids[nofile]=$!
-expect_refused nofile "protected, RLIMIT_NOFILE 6"
+# The sanitizers' runtime needs descriptors of its own to report a fault at all.
+if ldd "$binary" 2>/dev/null | grep -q 'libasan\|libubsan'; then
+  echo "note: a sanitizer build; RLIMIT_NOFILE is not tried"
+else
+  windows_for 1
+  prlimit --nofile=6 "$binary" --windows-dir "$work/windows" /s >"$(saver_log nofile)" 2>&1 &
+  saver_pids[nofile]=$!
+  expect_refused nofile "protected, RLIMIT_NOFILE 6"
+fi
 
 # Unprotected: the run goes on over the primary monitor and says what the others show.
 # await_message NAME TEXT: the saver's log says TEXT within 20 s.
