@@ -14,10 +14,11 @@
 // monitor list (no X11, a build without Xlib) the result covers nothing and names no
 // area: the live backend then takes its own default display.
 // Fails closed: with password protection on, a start() that cannot cover every other
-// monitor with a running saver ends the run with exit_cannot_cover (host/exit_status.h)
-// before the owner's window shows; without protection the run goes on and says on
-// stderr what the other monitors show. A monitor added later whose saver cannot start
-// stays covered in black.
+// monitor with a saver that has shown its first picture ends the run with
+// exit_cannot_cover (host/exit_status.h) before the owner's window shows, and a monitor
+// added later whose saver cannot start stays covered in black. Without protection
+// nothing waits for the savers: covers that cannot be made leave the other monitors
+// showing the desktop (said on stderr), and a saver that cannot start ends the group.
 #pragma once
 
 #include <filesystem>

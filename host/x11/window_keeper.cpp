@@ -25,7 +25,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds report_after{500};
 // A window manager may take a moment to place a window it has just mapped or moved;
 // after this many requests in vain the window is taken from it.
-constexpr int managed_geometry_requests = 6;
+constexpr int managed_geometry_requests = 10;
 
 // _NET_WM_STATE's action "add".
 constexpr long state_add = 1;

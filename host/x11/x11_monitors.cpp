@@ -1,7 +1,10 @@
 // Implements: cover_monitors (host/monitor_cover.h) on X11: the monitor list from the
 // server (monitor_list.h), the plan (host/monitors), windows over the other monitors
 // (cover_windows.h) and a drawing-only saver in each, this program again with
-// --window-id (the embedded mode), which reports when its first picture is up. When
+// --window-id (the embedded mode). With password protection on, the owner waits until
+// each of them reports that its first picture is up, so that a monitor it cannot cover
+// keeps the run from starting; without, it does not wait (a drawing saver that cannot
+// start then ends the group, as one that dies later does). When
 // the monitors change, the covers and savers of the new plan start before those of the
 // old one go, so that no monitor is uncovered in between; all of them start anew, even
 // those whose monitor stayed as it was.
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "host/exit_status.h"
 #include "host/monitor_cover.h"
@@ -69,8 +73,8 @@ class X11MonitorCover final : public MonitorCover {
   CoverStart start() override;
 
  private:
-  // Covers `areas` and starts their savers; `error` says why when the savers cannot
-  // start (the covers then stand without them).
+  // Covers `areas` and starts their savers (protected: and waits for their pictures);
+  // `error` says why when the savers cannot start (the covers then stand without them).
   Covered cover(const std::vector<win::PixelRect>& areas, std::string& error);
   CoverLayout follow();
   CoverLayout layout() const {
@@ -80,6 +84,7 @@ class X11MonitorCover final : public MonitorCover {
   CoverRequest request_;
   std::vector<win::PixelRect> first_others_;
   bool started_ = false;
+  bool guarded_ = true;  // password protection on
   std::unique_ptr<x11::CoverWindows> covers_;
   Covered covered_;
 };
@@ -107,7 +112,9 @@ Covered X11MonitorCover::cover(const std::vector<win::PixelRect>& areas, std::st
     words.push_back("/s");
     arguments.push_back(std::move(words));
   }
-  made.savers = monitors::SaverGroup::start(program, arguments, error, saver_start_wait);
+  made.savers = monitors::SaverGroup::start(
+      program, arguments, error,
+      guarded_ ? std::optional<std::chrono::milliseconds>(saver_start_wait) : std::nullopt);
   return made;
 }
 
@@ -116,7 +123,7 @@ CoverStart X11MonitorCover::start() {
   started_ = true;
   // Only each monitor its own saver has covers; span and primary follow the owner alone.
   if (request_.mode != MonitorMode::each) return {{}, [this] { return follow(); }};
-  const bool guarded = protection_on(request_.windows_dir);
+  guarded_ = protection_on(request_.windows_dir);
   covers_ = x11::CoverWindows::open();
   std::string error;
   if (!covers_) {
@@ -125,7 +132,7 @@ CoverStart X11MonitorCover::start() {
     covered_ = cover(first_others_, error);
   }
   if (!first_others_.empty() && !covered_.savers) {
-    if (guarded) {
+    if (guarded_) {
       covered_ = {};
       covers_.reset();
       report("cannot cover every monitor (" + error +

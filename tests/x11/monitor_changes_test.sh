@@ -9,8 +9,8 @@
 # drawing saver ends the owner with exit_group_ended (7), and a killed connection
 # (xkill) with exit_display_lost (6). A saver that cannot cover every monitor (the X
 # server's client slots full but for one or two, or RLIMIT_NOFILE 6): protected, it does
-# not start (exit_cannot_cover, 5); unprotected it runs and says what the other monitors
-# show. Every window of the run names its process (_NET_WM_PID, WM_CLIENT_MACHINE).
+# not start (exit_cannot_cover, 5); unprotected it runs and says that the other monitors
+# show the desktop, or ends with exit_group_ended when a drawing saver cannot connect. Every window of the run names its process (_NET_WM_PID, WM_CLIENT_MACHINE).
 # Usage: monitor_changes_test.sh spiegelflug sdl_paint_root x11_test_window
 #        x11_encode_password x11_hold_clients
 # Exit status 77 (skipped) when Xorg's dummy driver or a tool is missing.
@@ -262,7 +262,7 @@ else
   expect_refused nofile "protected, RLIMIT_NOFILE 6"
 fi
 
-# Unprotected: the run goes on over the primary monitor and says what the others show.
+# Unprotected: nothing waits for the drawing savers.
 # await_message NAME TEXT: the saver's log says TEXT within 20 s.
 await_message() {
   local deadline=$((SECONDS + 20))
@@ -271,28 +271,25 @@ await_message() {
     sleep 0.05
   done
 }
-for case in "1 show the desktop" "2 stay black"; do
-  free=${case%% *}
-  said=${case#* }
-  windows_for 0
-  hold_slots "$free" || break
-  start_saver open "$work/windows" /s
-  if await_message open "$said"; then
-    pass "unprotected, $free free client slots: it runs and says the others $said"
+windows_for 0
+hold_slots 1 &&
+  start_saver open "$work/windows" /s &&
+  if await_message open "show the desktop"; then
+    pass "unprotected, 1 free client slot: it runs and says the others show the desktop"
   else
-    fail "unprotected, $free free client slots: $(cat "$(saver_log open)")"
+    fail "unprotected, 1 free client slot: $(cat "$(saver_log open)")"
   fi
-  release_slots
-  if [ "$said" = "stay black" ]; then
-    await_covered "unprotected, $free free client slots: the other monitor black"
-  else
-    import -window root "$work/open.png"
-    lit=$(fraction_lit "$work/open.png" 1024x768+1280+0)
-    awk "BEGIN {exit !($lit > 0.9)}" && pass "unprotected: the other monitor shows the desktop" ||
-      fail "unprotected: the other monitor is lit $lit, not the desktop it was said to show"
-  fi
-  xdotool key a
-  expect_exit open 0 "unprotected, $free free client slots: a key" 10000
-done
+release_slots
+import -window root "$work/open.png"
+lit=$(fraction_lit "$work/open.png" 1024x768+1280+0)
+awk "BEGIN {exit !($lit > 0.9)}" && pass "unprotected: the other monitor shows the desktop" ||
+  fail "unprotected: the other monitor is lit $lit, not the desktop it was said to show"
+xdotool key a
+expect_exit open 0 "unprotected, 1 free client slot: a key" 10000
+# A drawing saver that cannot connect ends the group, as one that dies later does.
+windows_for 0
+hold_slots 2 && start_saver open "$work/windows" /s
+expect_exit open 7 "unprotected, 2 free client slots: exit_group_ended" 20000
+release_slots
 
 finish

@@ -3,7 +3,7 @@
 # dummy driver, under openbox): each monitor shows its own saver's rectangles centred on
 # it, the other monitor's starting over its own part of the desktop; a key ends every
 # instance; a killed instance, the owner's or another's, takes all
-# the others with it; with PWProtected=1 the prompt opens on the primary monitor while
+# the others with it (a killed drawing saver ends the owner with status 7); with PWProtected=1 the prompt opens on the primary monitor while
 # the other stays covered, also when another client opens a window there (an ordinary one
 # under openbox, and an override-redirect one, which the server maps on top of all);
 # --monitors primary leaves the other monitor's desktop
