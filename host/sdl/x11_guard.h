@@ -20,7 +20,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "host/monitor_cover.h"
 
