@@ -10,7 +10,9 @@
 # (xkill) with exit_display_lost (6). A saver that cannot cover every monitor (the X
 # server's client slots full but for one or two, or RLIMIT_NOFILE 6): protected, it does
 # not start (exit_cannot_cover, 5); unprotected it runs and says that the other monitors
-# show the desktop, or ends with exit_group_ended when a drawing saver cannot connect. Every window of the run names its process (_NET_WM_PID, WM_CLIENT_MACHINE).
+# show the desktop, or ends with exit_group_ended when a drawing saver cannot connect.
+# Every window of the run names its process (_NET_WM_PID, WM_CLIENT_MACHINE). The SDL
+# window (--screen) follows the monitors as the plain X11 one does.
 # Usage: monitor_changes_test.sh spiegelflug sdl_paint_root x11_test_window
 #        x11_encode_password x11_hold_clients
 # Exit status 77 (skipped) when Xorg's dummy driver or a tool is missing.
@@ -214,6 +216,23 @@ for window in $(xdotool search --pid "$(saver_pid killed)" --name '^Spiegelflug$
 done
 xkill -id "$window" >/dev/null 2>&1
 expect_exit killed 6 "the connection killed: exit_display_lost" 10000
+
+# The same through SDL (--screen), whose window the guard keeps. A pointer that a change
+# moves wakes the saver: the prompt, at scale 1, lights less than the limit.
+first_layout
+windows_for 1
+xdotool mousemove 100 100
+start_saver sdl "$work/windows" --screen 1280x1024 /s
+await_covered "SDL: at the start"
+xrandr --output DUMMY2 --mode third --right-of DUMMY1
+await_covered "SDL: a third output added"
+xrandr --output DUMMY1 --pos 0x0 --output DUMMY0 --pos 1024x0 --output DUMMY2 --pos 2304x0
+await_covered "SDL: the first two swapped"
+stop_saver sdl KILL
+wait "$(saver_pid sdl)" 2>/dev/null
+deadline=$((SECONDS + 20))
+while [ "$(instances)" -gt 0 ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+first_layout
 
 # 3. Covers that cannot be made.
 # hold_slots FREE: the server's client slots full but for FREE.
