@@ -174,27 +174,21 @@ bool plain_x11_screen(const Options& options) {
          (driver == nullptr || std::strcmp(driver, "x11") == 0);
 }
 
-// The drawing-only savers of the other Wayland outputs: this program again, on each.
-std::unique_ptr<monitors::SaverGroup> start_output_savers(const std::vector<std::string>& outputs,
-                                                          const std::filesystem::path& windows_dir,
-                                                          const std::string& desktop_file) {
-  std::vector<std::vector<std::string>> arguments;
-  for (const std::string& output : outputs) {
-    std::vector<std::string> words{"--backend", "wayland", "--wayland-output", output,
-                                   "--windows-dir", windows_dir.string()};
-    if (!desktop_file.empty()) {
-      words.push_back("--desktop");
-      words.push_back(desktop_file);
-    }
-    words.push_back("/s");
-    arguments.push_back(std::move(words));
+// The drawing-only saver of another Wayland output: this program again, on it.
+std::unique_ptr<monitors::SaverGroup> start_output_saver(const std::string& output,
+                                                         const std::filesystem::path& windows_dir,
+                                                         const std::string& desktop_file,
+                                                         std::string& error) {
+  std::vector<std::string> words{"--backend", "wayland", "--wayland-output", output,
+                                 "--windows-dir", windows_dir.string()};
+  if (!desktop_file.empty()) {
+    words.push_back("--desktop");
+    words.push_back(desktop_file);
   }
-  std::string error;
+  words.push_back("/s");
   const std::string program = monitors::SaverGroup::this_program();
-  std::unique_ptr<monitors::SaverGroup> group =
-      program.empty() ? nullptr : monitors::SaverGroup::start(program, arguments, error);
-  if (!group) report("cannot start the other outputs' savers (" + error + "); they stay blank");
-  return group;
+  if (program.empty()) error = "the system does not tell this program's path";
+  return program.empty() ? nullptr : monitors::SaverGroup::start(program, {words}, error);
 }
 
 // One drawing-only saver may run on each output beside the one that owns input.
@@ -272,7 +266,6 @@ int run_program(const Options& options, const win::ModuleResource& module) {
 
   // A full-screen saver covers every monitor; it outlives the backend and the platform.
   std::unique_ptr<MonitorCover> cover;
-  std::unique_ptr<monitors::SaverGroup> output_savers;  // on Wayland
   std::unique_ptr<win::Backend> backend;
   HeadlessBackend* headless = nullptr;
   if (options.headless) {
@@ -288,8 +281,9 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     WaylandOptions live{options.desktop_file, MonitorMode::primary, options.wayland_output, {}};
     if (options.wayland_output.empty() && saver_command_line(options.command_line)) {
       live.monitors = options.monitors.value_or(MonitorMode::each);
-      live.on_open = [&output_savers, &options, &windows_dir](const std::vector<std::string>& outputs) {
-        output_savers = start_output_savers(outputs, *windows_dir, options.desktop_file);
+      live.start_drawing_saver = [&options, &windows_dir](const std::string& output,
+                                                          std::string& error) {
+        return start_output_saver(output, *windows_dir, options.desktop_file, error);
       };
     }
     backend = make_wayland_backend(live, error);
