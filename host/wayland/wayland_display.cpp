@@ -125,8 +125,9 @@ void Display::global(void* data, wl_registry* registry, std::uint32_t name,
     if (version >= 4) self->compositor_ = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
   } else if (which == wl_shm_interface.name) {
     self->shm_ = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-  } else if (which == wl_seat_interface.name && self->seat_ == nullptr) {
-    self->seat_ = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+  } else if (which == wl_seat_interface.name && self->seat_global_ == 0) {
+    self->seat_global_ = name;
+    self->seat_version_ = version;
   } else if (which == xdg_wm_base_interface.name) {
     self->wm_base_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self->wm_base_, &wm_base_listener, nullptr);
@@ -157,6 +158,13 @@ void Display::global(void* data, wl_registry* registry, std::uint32_t name,
     // the manager, which may be announced after them.
     if (self->xdg_outputs_ != nullptr) self->describe_output(output);
   }
+}
+
+wl_seat* Display::bind_seat() {
+  if (seat_ == nullptr && seat_global_ != 0) {
+    seat_ = bind<wl_seat>(registry_, seat_global_, &wl_seat_interface, seat_version_, 5);
+  }
+  return seat_;
 }
 
 void Display::describe_output(Output& output) {

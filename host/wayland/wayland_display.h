@@ -66,6 +66,10 @@ class Display {
   wl_display* get() const { return display_; }
   wl_compositor* compositor() const { return compositor_; }
   wl_shm* shm() const { return shm_; }
+  // The seat, bound at the first call (null when the compositor offers none): its
+  // capabilities come in answer to the bind, so the caller's listener, added at once,
+  // hears them.
+  wl_seat* bind_seat();
   wl_seat* seat() const { return seat_; }
   xdg_wm_base* wm_base() const { return wm_base_; }
   // Null where the compositor does not offer them.
@@ -125,6 +129,7 @@ class Display {
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   wl_seat* seat_ = nullptr;
+  std::uint32_t seat_global_ = 0, seat_version_ = 0;  // 0: none offered
   xdg_wm_base* wm_base_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zwlr_input_inhibit_manager_v1* inhibit_manager_ = nullptr;

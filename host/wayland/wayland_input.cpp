@@ -128,10 +128,10 @@ constexpr wl_pointer_listener pointer_listener{
 
 }  // namespace
 
-Seat::Seat(const Display& display, std::deque<win::InputEvent>& queue)
+Seat::Seat(Display& display, std::deque<win::InputEvent>& queue)
     : display_(display), queue_(queue) {
   context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (display.seat() != nullptr) wl_seat_add_listener(display.seat(), &seat_listener, this);
+  if (wl_seat* seat = display.bind_seat()) wl_seat_add_listener(seat, &seat_listener, this);
 }
 
 Seat::~Seat() {

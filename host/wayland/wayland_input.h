@@ -43,7 +43,7 @@ namespace host::wayland {
 class Seat {
  public:
   // Input goes to the back of `queue`, which must outlive the seat.
-  Seat(const Display& display, std::deque<win::InputEvent>& queue);
+  Seat(Display& display, std::deque<win::InputEvent>& queue);
   ~Seat();
   Seat(const Seat&) = delete;
   Seat& operator=(const Seat&) = delete;
