@@ -10,7 +10,9 @@
 #     protected are covered at once;
 #   - with 10 file descriptors the saver refuses before it covers anything (status 5);
 #     with 40 it reads the keyboard's keymap at the first key and takes the password;
-#   - a drawing-only saver killed ends the owner with 7, the compositor gone with 6;
+#   - a drawing-only saver killed ends the owner with 7, the compositor gone with 6; a
+#     connection that breaks on the saver's side leaves the screen covered until SIGTERM
+#     (then 6);
 #   - without XDG_RUNTIME_DIR only the program's own lines reach stderr.
 # Usage: outputs_test.sh PATH/TO/spiegelflug PATH/TO/wayland_test_client
 # Exit status 77 (skipped) when sway, grim, wtype or ImageMagick are missing.
@@ -234,6 +236,23 @@ start_saver --
 wait_for 5 saver_on HEADLESS-2 || fail "no drawing-only saver on HEADLESS-2"
 kill -KILL "$(pgrep -f -- "--wayland-output HEADLESS-2 --windows-dir $work/windows")"
 expect_end 7 "a drawing-only saver killed"
+# The connection breaks on the saver's side (no room for the keymap's descriptor, the
+# limit lowered once it covered): the compositor still holds the surfaces, so the screen
+# stays covered, and a signal ends the saver with the status of a lost display.
+start_saver --
+wait_for 5 covered && wait_for 5 saver_on HEADLESS-2 || fail "before the limit is lowered: not covered"
+# The lowest free descriptor is the next one the kernel would give: the limit at it
+# leaves none.
+lowest_free=0
+while [ -e "/proc/$saver_pid/fd/$lowest_free" ]; do lowest_free=$((lowest_free + 1)); done
+prlimit --pid "$saver_pid" --nofile="$lowest_free"
+wtype -s 300 -k space
+broken_said() { grep -q "stays covered" "$work/saver.log"; }
+wait_for 5 broken_said && pass "the broken connection is said on stderr" ||
+  fail "no word of the broken connection: $(cat "$work/saver.log")"
+watch_covered 1 "the connection broken on the saver's side"
+kill -TERM "$saver_pid"
+expect_end 6 "SIGTERM after the connection broke"
 env -u XDG_RUNTIME_DIR "$binary" --windows-dir "$work/windows" /s >"$work/bare.log" 2>&1
 if [ -s "$work/bare.log" ] && ! grep -qv '^spiegelflug: ' "$work/bare.log"; then
   pass "without XDG_RUNTIME_DIR only the program's own lines: $(head -n1 "$work/bare.log")"
