@@ -36,6 +36,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include "host/desktop_picture.h"
@@ -382,7 +383,10 @@ void WaylandBackend::replan(bool at_start) {
     owner_output_ = parts_.front().output;
   }
   // A drawing-only saver starts once the owner's clear surface lies below it, and ends
-  // once nothing of the new plan wants it (its output went, the owner took it over).
+  // once nothing of the new plan wants it (its output went, the owner took it over):
+  // after the compositor has taken the new surfaces' buffers, which still wait in the
+  // connection's queue, lest the saver's end come first and open its output for a frame.
+  if (!display_->roundtrip()) connection_lost();
   std::set<std::string> wanted_savers;
   for (const Part& part : parts_) {
     if (part.paint == Paint::clear) wanted_savers.insert(part.output->name);
@@ -405,7 +409,13 @@ void WaylandBackend::replan(bool at_start) {
 void WaylandBackend::start_saver(const std::string& output) {
   std::string error = "this program cannot start itself";
   std::unique_ptr<monitors::SaverGroup> group;
-  if (start_drawing_saver_) group = start_drawing_saver_(output, error);
+  try {
+    if (start_drawing_saver_) group = start_drawing_saver_(output, error);
+  } catch (const std::system_error& failure) {
+    // No thread to watch it (out of threads or memory): the output is covered all the
+    // same, and the run goes on.
+    error = failure.what();
+  }
   if (!group) {
     std::fprintf(stderr, "spiegelflug: the saver of output %s cannot start (%s); it is covered "
                          "black\n", output.c_str(), error.c_str());

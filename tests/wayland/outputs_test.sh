@@ -185,19 +185,28 @@ desktop_shows() {
 }
 wait_for 5 desktop_shows || fail "the desktop's colour did not appear"
 
+# The sanitizers' runtime opens files of its own when it checks a type, and reports a
+# fault where it cannot: the descriptor limits are tried on a plain build only.
+limits=yes
+ldd "$binary" 2>/dev/null | grep -q 'libasan\|libubsan' && limits=""
+
 # 1. Too few file descriptors for the keymap and buffers still to come: the saver
 # refuses before it covers anything.
-start_saver prlimit --nofile=10 --
-expect_end 5 "RLIMIT_NOFILE 10"
-grep -q "file descriptors" "$work/saver.log" && pass "RLIMIT_NOFILE 10: the saver says why" ||
-  fail "RLIMIT_NOFILE 10: no word of the descriptors: $(cat "$work/saver.log")"
-desktop_shows && pass "RLIMIT_NOFILE 10: the desktop was never covered" ||
-  fail "RLIMIT_NOFILE 10: something stayed over the desktop"
-# Enough of them: the keymap comes with the first key and the password ends the run.
-start_saver prlimit --nofile=40 --
-wait_for 5 covered || fail "RLIMIT_NOFILE 40: the outputs were not covered"
-type_password
-expect_end 0 "RLIMIT_NOFILE 40, the right password"
+if [ -z "$limits" ]; then
+  echo "note: a sanitizer build; the descriptor limits are not tried"
+else
+  start_saver prlimit --nofile=10 --
+  expect_end 5 "RLIMIT_NOFILE 10"
+  grep -q "file descriptors" "$work/saver.log" && pass "RLIMIT_NOFILE 10: the saver says why" ||
+    fail "RLIMIT_NOFILE 10: no word of the descriptors: $(cat "$work/saver.log")"
+  desktop_shows && pass "RLIMIT_NOFILE 10: the desktop was never covered" ||
+    fail "RLIMIT_NOFILE 10: something stayed over the desktop"
+  # Enough of them: the keymap comes with the first key and the password ends the run.
+  start_saver prlimit --nofile=40 --
+  wait_for 5 covered || fail "RLIMIT_NOFILE 40: the outputs were not covered"
+  type_password
+  expect_end 0 "RLIMIT_NOFILE 40, the right password"
+fi
 # A keyboard there before the saver starts: the saver hears of it from the start.
 hold_keyboard
 start_saver --
@@ -236,23 +245,27 @@ start_saver --
 wait_for 5 saver_on HEADLESS-2 || fail "no drawing-only saver on HEADLESS-2"
 kill -KILL "$(pgrep -f -- "--wayland-output HEADLESS-2 --windows-dir $work/windows")"
 expect_end 7 "a drawing-only saver killed"
-# The connection breaks on the saver's side (no room for the keymap's descriptor, the
-# limit lowered once it covered): the compositor still holds the surfaces, so the screen
-# stays covered, and a signal ends the saver with the status of a lost display.
-start_saver --
-wait_for 5 covered && wait_for 5 saver_on HEADLESS-2 || fail "before the limit is lowered: not covered"
-# The lowest free descriptor is the next one the kernel would give: the limit at it
-# leaves none.
-lowest_free=0
-while [ -e "/proc/$saver_pid/fd/$lowest_free" ]; do lowest_free=$((lowest_free + 1)); done
-prlimit --pid "$saver_pid" --nofile="$lowest_free"
-wtype -s 300 -k space
-broken_said() { grep -q "stays covered" "$work/saver.log"; }
-wait_for 5 broken_said && pass "the broken connection is said on stderr" ||
-  fail "no word of the broken connection: $(cat "$work/saver.log")"
-watch_covered 1 "the connection broken on the saver's side"
-kill -TERM "$saver_pid"
-expect_end 6 "SIGTERM after the connection broke"
+if [ -n "$limits" ]; then
+  # The connection breaks on the saver's side (no room for the keymap's descriptor, the
+  # limit lowered once it covered): the compositor still holds the surfaces, so the screen
+  # stays covered, and a signal ends the saver with the status of a lost display.
+  start_saver --
+  # Every drawing-only saver started: none may need a descriptor once the limit is low.
+  wait_for 5 covered && wait_for 5 saver_on HEADLESS-2 && wait_for 5 saver_on HEADLESS-3 ||
+    fail "before the limit is lowered: not covered"
+  # The lowest free descriptor is the next one the kernel would give: the limit at it
+  # leaves none.
+  lowest_free=0
+  while [ -e "/proc/$saver_pid/fd/$lowest_free" ]; do lowest_free=$((lowest_free + 1)); done
+  prlimit --pid "$saver_pid" --nofile="$lowest_free"
+  wtype -s 300 -k space
+  broken_said() { grep -q "stays covered" "$work/saver.log"; }
+  wait_for 5 broken_said && pass "the broken connection is said on stderr" ||
+    fail "no word of the broken connection: $(cat "$work/saver.log")"
+  watch_covered 1 "the connection broken on the saver's side"
+  kill -TERM "$saver_pid"
+  expect_end 6 "SIGTERM after the connection broke"
+fi
 env -u XDG_RUNTIME_DIR "$binary" --windows-dir "$work/windows" /s >"$work/bare.log" 2>&1
 if [ -s "$work/bare.log" ] && ! grep -qv '^spiegelflug: ' "$work/bare.log"; then
   pass "without XDG_RUNTIME_DIR only the program's own lines: $(head -n1 "$work/bare.log")"

@@ -55,6 +55,7 @@ output * bg #204080 solid_color
 default_border none
 for_window [title="^wlroots - WL-1\$"] floating enable, resize set ${SWAY_SIZE_1/x/ }
 for_window [title="^wlroots - WL-2\$"] floating enable, resize set ${SWAY_SIZE_2/x/ }
+for_window [title="^wlroots - WL-[3-9]\$"] floating enable, resize set ${SWAY_SIZE_2/x/ }
 CONFIG
   run_sway "$work/sway.config" "$work/sway.log" WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2
   SWAY_PID=$SWAY_STARTED
@@ -70,7 +71,9 @@ CONFIG
 
 # start_nested_sway: a second sway inside the first (start_sway before), on its Wayland
 # backend: its outputs WL-1 and WL-2, of the first's sizes and places, are windows of the
-# first, and closing one (unplug_nested WL-2) removes that output as an unplug does.
+# first (floating, so that one going leaves the others' sizes; outputs made later with
+# create_output are of the second's size), and closing one (unplug_nested WL-2) removes
+# that output as an unplug does.
 # Exports WAYLAND_DISPLAY and SWAYSOCK of the nested sway, PARENT_SWAYSOCK of the
 # first; sets NESTED_PID.
 start_nested_sway() {
