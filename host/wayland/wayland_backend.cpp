@@ -68,6 +68,8 @@ constexpr int compositor_answer_ms = 2000;
 // costs its drawing-only saver four, and the prompt reads its files. The client library
 // cannot take a descriptor the process has no room for: the connection breaks.
 constexpr int spare_descriptors = 16;
+// The screen of a drawing-only saver whose output is gone before it could see it.
+constexpr int absent_output_width = 640, absent_output_height = 480;
 
 // One surface of the screen: the output it covers and the screen pixels it shows
 // (none for a clear or black surface).
@@ -272,7 +274,7 @@ void WaylandBackend::open_surfaces() {
   }
   display_->take_layout_change();
   replan(true);
-  if (parts_.empty()) refuse("the Wayland compositor has no output to show the screen on");
+  if (parts_.empty() && seat_) refuse("the Wayland compositor has no output to show the screen on");
   if (seat_ && display_->inhibit_manager() != nullptr &&
       parts_.front().surface->role() == SurfaceRole::overlay_layer) {
     // The saver owns the seat while it runs: no other client, and none of the
@@ -529,7 +531,7 @@ void WaylandBackend::print_stats() {
 }
 
 // The screen's size and the layout the plans go by; nothing with `error` set when the
-// named output is not there.
+// compositor has no output.
 std::optional<CoverLayout> first_layout(const Display& display, const WaylandOptions& options,
                                         std::string& error) {
   CoverLayout layout;
@@ -541,8 +543,11 @@ std::optional<CoverLayout> first_layout(const Display& display, const WaylandOpt
       layout.screen = {output.width(), output.height()};
       return layout;
     }
-    error = "the Wayland compositor has no output named '" + options.drawing_only_output + "'";
-    return std::nullopt;
+    // The output went between the owner's start of this saver and now: it waits, as for
+    // an output that goes later, until the owner ends it (an end of its own would end
+    // the owner's run too).
+    layout.screen = {absent_output_width, absent_output_height};
+    return layout;
   }
   std::vector<monitors::Monitor> known;
   for (const Output& output : display.outputs()) {
