@@ -18,8 +18,8 @@
 #include <wayland-client.h>
 
 #include <cstdint>
-#include <memory>
 #include <list>
+#include <memory>
 #include <string>
 
 struct xdg_wm_base;
