@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -243,6 +244,15 @@ class User {
   std::optional<std::uint32_t> next_deadline(const MessageFilter& filter) const;
   void present_and_update_cursor();
   void poll_input();
+  // One look for a message, and the wait when there is none: true when `out` holds one.
+  bool take_or_wait(MSG& out, const MessageFilter& filter);
+  // After a resource fault in take_or_wait: says so and waits a moment.
+  void pause_after_fault(const std::exception& failure);
+  // message_queue.cpp
+  LONG dispatch_to_procedure(const MSG& message);
+  // A message whose handling ran out of a resource is dropped: says so, and validates a
+  // window whose paint failed.
+  void drop_failed(const MSG& message, const std::exception& failure);
   // input.cpp
   void queue_input(const InputEvent& event);
   bool take_input(MSG& out, const MessageFilter& filter, bool remove);

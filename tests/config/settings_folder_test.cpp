@@ -212,14 +212,13 @@ TEST_F(SettingsFolderTest, AHeldWriteLockNeitherHangsTheSaverNorOutlastsSigterm)
   ASSERT_EQ(Run("", "/s", {"--ticks", "2"}), 0);  // every lock file the saver makes exists
   WriteFile(controlIni(), text);
 
-  // The folder, and whatever lock file of control.ini lies beside it; not the instance
+  // The writers' lock, as another writer of this user's holds it; not the instance
   // lock, which would end the saver at once.
-  std::vector<fs::path> writeLocks{settings()};
-  for (const fs::path& path : Everything(settings())) {
-    if (path.filename().string().starts_with(".control.ini")) writeLocks.push_back(path);
-  }
-  LockHolder holder(writeLocks, std::nullopt);
-  ASSERT_GE(holder.held(), 1);
+  const fs::path writeLock = settings() / ".profiles.lock";
+  WriteFile(writeLock, "");
+  fs::permissions(writeLock, fs::perms(0600));
+  LockHolder holder({writeLock}, std::nullopt);
+  ASSERT_EQ(holder.held(), 1);
   EXPECT_EQ(Run("", "/s", {"--ticks", "30"}), 0) << "the saver hung on the lock";
   EXPECT_EQ(ReadFile(controlIni()), text) << "the write failed and changed nothing";
 
@@ -286,7 +285,9 @@ TEST_F(SettingsFolderTest, AReadOnlyFileIsNeverReplacedAndAWriteKeepsModeAndOwne
     fs::permissions(controlIni(), mode);
     struct stat before {};
     ASSERT_EQ(stat(controlIni().c_str(), &before), 0);
-    EXPECT_EQ(ConfigureOk(), 1);  // the dialog reports no failed write
+    // The dialog says that the write failed and stays open: Enter closes the box,
+    // Escape the dialog.
+    EXPECT_EQ(Run("100 key return\n300 key return\n400 key escape\n", "/c"), 1);
     struct stat after {};
     ASSERT_EQ(stat(controlIni().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
