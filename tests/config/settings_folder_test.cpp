@@ -197,6 +197,34 @@ TEST_F(SettingsFolderTest, NoLockThatAnotherUserHoldsKeepsTheSaverFromRunning) {
   EXPECT_EQ(saver.EndsWithin(std::chrono::seconds(10)), 128 + SIGTERM);
 }
 
+// The folder flock that writers once shared could be taken by anyone who may enter the
+// folder: OK then wrote nothing, not even PWProtected, and said nothing.
+TEST_F(SettingsFolderTest, NoLockThatAnotherUserHoldsKeepsOkFromWriting) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  WriteFile(controlIni(), std::string(saverSection) + "\nPWProtected=1\n");
+  LockHolder holder(Everything(settings()), otherUser);
+  ASSERT_GE(holder.held(), 1) << "the other user cannot even lock the folder";
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(ConfigureOk(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "it waited";
+  EXPECT_NE(ReadFile(controlIni()).find("PWProtected=1\nSpeed=100\n"), std::string::npos)
+      << ReadFile(controlIni());
+}
+
+TEST_F(SettingsFolderTest, NoLockFileIsLeftWhenARunEnds) {
+  WriteFile(controlIni(), "[Screen Saver.Zemlaro]\nintroType=-1\n");
+  EXPECT_EQ(Run("", "/s", {"--ticks", "3"}), 0);  // writes introType back
+  EXPECT_EQ(ConfigureOk(), 1);
+  Program saver(Arguments("", "/s"), runtime());
+  EXPECT_FALSE(saver.EndsWithin(std::chrono::milliseconds(300)));
+  saver.Signal(SIGHUP);
+  EXPECT_EQ(saver.EndsWithin(std::chrono::seconds(10)), 128 + SIGHUP);
+  EXPECT_TRUE(Contents(runtime()).empty());
+  const auto left = Contents(settings());
+  EXPECT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left.contains("control.ini"));
+}
+
 TEST_F(SettingsFolderTest, RunsAndACancelledDialogLeaveTheFolderAsItWas) {
   WriteFile(controlIni(), "[Screen Saver.Zemlaro]\r\nintroType=-2\r\n");
   const auto before = Contents(settings());
