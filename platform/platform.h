@@ -53,7 +53,9 @@ struct RunResult {
     returned,  // WinMain returned; exit_code is its result
     stopped,   // the backend asked to stop (tick limit, signal); exit_code 0
     stalled,   // GetMessage would have waited for ever (headless); exit_code 3
-    failed,    // the platform cannot go on (a profile file unreadable, ...); exit_code 2
+    // the platform cannot go on (a profile file never read unreadable, no instance
+    // lock); exit_code 2
+    failed,
   };
   Ending ending = Ending::returned;
   int exit_code = 0;

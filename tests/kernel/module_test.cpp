@@ -284,7 +284,8 @@ TEST_F(ModuleTest, TheInstanceLockFileGoesWhenTheRunEnds) {
 TEST_F(ModuleTest, APlantedFallbackLockFolderRefusesTheRun) {
   namespace fs = std::filesystem;
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  constexpr uid_t other_user = 65534;
+  // A user id that no account and no other test uses, so that its /tmp folder is free.
+  constexpr uid_t other_user = 65533;
   const fs::path fallback = "/tmp/spiegelflug-" + std::to_string(other_user);
   std::error_code error;
   if (fs::exists(fs::symlink_status(fallback, error))) GTEST_SKIP() << fallback << " exists";

@@ -21,6 +21,14 @@ constexpr int settingsUnreadable = 4;
 constexpr int cannotCover = 5;
 constexpr int failed = 8;
 
+// Below 6 descriptors the sanitizers' own runtime cannot check the program's objects
+// and fails with a report of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned long lowestLimit = 6;
+#else
+constexpr unsigned long lowestLimit = 3;
+#endif
+
 // Well inside the prompt on a 640x480 screen; the dialog face is white there.
 constexpr win::RECT insidePrompt{200, 200, 440, 280};
 
@@ -80,7 +88,7 @@ TEST_F(FailClosedTest, WithoutTheDialogFontOnlyAProtectedSaverRefusesToStart) {
 // protected saver either refuses before it runs, or runs with the prompt up.
 TEST_F(FailClosedTest, TooFewFileDescriptorsNeverLetAKeyEndTheProtectedSaver) {
   Protect("1");
-  for (unsigned long limit = 3; limit <= 14; ++limit) {
+  for (unsigned long limit = lowestLimit; limit <= 14; ++limit) {
     SCOPED_TRACE("RLIMIT_NOFILE " + std::to_string(limit));
     const ChildRun run = Run("/s", {{}, limit});
     ASSERT_TRUE(run.exited) << run.errorOutput;

@@ -40,7 +40,9 @@ ChildRun RunProgram(const std::vector<std::string>& arguments, int timeoutSecond
       dup2(devNull, STDOUT_FILENO);
       close(devNull);
     }
-    close(errorFile);
+    // Only the three standard streams go over, so that a descriptor limit counts the
+    // program's own files alone.
+    close_range(3, ~0U, 0);
     for (const auto& [name, value] : setup.environment) setenv(name.c_str(), value.c_str(), 1);
     if (setup.openFiles) {
       rlimit limit{};
