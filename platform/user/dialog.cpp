@@ -34,14 +34,6 @@ struct FontGuard {
   }
 };
 
-// Destroys a dialog whose making failed half-way.
-struct DialogGuard {
-  HWND dialog;
-  ~DialogGuard() {
-    if (dialog) DestroyWindow(dialog);
-  }
-};
-
 HWND make_dialog(DialogManager& manager, HINSTANCE instance, const DialogResource& resource,
                  HWND owner, DLGPROC procedure) {
   gdi::Gdi& g = manager.user().gdi();
@@ -208,19 +200,24 @@ std::int16_t user::dialog_box(user::DialogManager& manager, HINSTANCE instance,
   const DialogResource* resource = u.kernel().find_dialog(instance, templateName);
   if (resource == nullptr) return -1;
   const HWND top_owner = owner ? u.top_level_of(owner) : HWND();
-  HWND dialog;
+  // A resource that runs out while the dialog is made or initialised fails the dialog
+  // (-1), as for want of memory in Windows; the caller goes on, and a wake-up that
+  // wanted the prompt can ask again.
   try {
-    dialog = user::make_dialog(manager, instance, *resource, top_owner, procedure);
+    const HWND dialog = user::make_dialog(manager, instance, *resource, top_owner, procedure);
+    if (!dialog) return -1;
+    user::DialogGuard guard{dialog};
+    const std::int16_t result =
+        user::run_modal(manager, dialog, top_owner, MSGF_DIALOGBOX, initParam);
+    guard.dialog = HWND();  // the modal loop destroyed it
+    return result;
   } catch (const std::bad_alloc& failure) {
     user::report_resource_fault("making a dialog", failure);
-    return -1;
   } catch (const std::runtime_error& failure) {
     // A font or a file descriptor that cannot be had.
     user::report_resource_fault("making a dialog", failure);
-    return -1;
   }
-  if (!dialog) return -1;
-  return user::run_modal(manager, dialog, top_owner, MSGF_DIALOGBOX, initParam);
+  return -1;
 }
 
 void user::end_dialog(user::DialogManager& manager, HWND dialog, std::int16_t result) {

@@ -100,6 +100,7 @@ std::int16_t make_and_run_message_box(user::DialogManager& manager, HWND owner, 
   const HWND box = user::create_dialog_window(manager, title, style, client, top_owner, nullptr,
                                               user::message_box_procedure, nullptr, base);
   if (!box) return 0;
+  user::DialogGuard guard{box};
   // The window grows by its frame; keep it centred.
   RECT outer;
   GetWindowRect(box, &outer);
@@ -125,7 +126,9 @@ std::int16_t make_and_run_message_box(user::DialogManager& manager, HWND owner, 
                     RECT{user::clamp16(button_left), user::clamp16(button_top),
                          user::clamp16(button_left + user::button_width),
                          user::clamp16(button_top + user::button_height)});
-  return user::run_modal(manager, box, top_owner, MSGF_MESSAGEBOX, 0);
+  const std::int16_t result = user::run_modal(manager, box, top_owner, MSGF_MESSAGEBOX, 0);
+  guard.dialog = HWND();  // the modal loop destroyed it
+  return result;
 }
 
 }  // namespace
