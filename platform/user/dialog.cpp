@@ -26,6 +26,14 @@ RECT window_rect_around(const RECT& client, DWORD style) {
           clamp16(client.bottom + (probe.bottom - inside.bottom))};
 }
 
+// Destroys a dialog whose making failed half-way.
+struct DialogGuard {
+  HWND dialog;
+  ~DialogGuard() {
+    if (dialog) DestroyWindow(dialog);
+  }
+};
+
 // Deletes the dialog's font unless a dialog window took it over.
 struct FontGuard {
   HFONT font;
@@ -203,20 +211,19 @@ std::int16_t user::dialog_box(user::DialogManager& manager, HINSTANCE instance,
   // A resource that runs out while the dialog is made or initialised fails the dialog
   // (-1), as for want of memory in Windows; the caller goes on, and a wake-up that
   // wanted the prompt can ask again.
+  // The end of the run (RunInterrupted) leaves the dialog as it is, on the screen.
+  HWND dialog;
   try {
-    const HWND dialog = user::make_dialog(manager, instance, *resource, top_owner, procedure);
+    dialog = user::make_dialog(manager, instance, *resource, top_owner, procedure);
     if (!dialog) return -1;
-    user::DialogGuard guard{dialog};
-    const std::int16_t result =
-        user::run_modal(manager, dialog, top_owner, MSGF_DIALOGBOX, initParam);
-    guard.dialog = HWND();  // the modal loop destroyed it
-    return result;
+    return user::run_modal(manager, dialog, top_owner, MSGF_DIALOGBOX, initParam);
   } catch (const std::bad_alloc& failure) {
-    user::report_resource_fault("making a dialog", failure);
+    u.resource_faults().report("making a dialog", failure);
   } catch (const std::runtime_error& failure) {
     // A font or a file descriptor that cannot be had.
-    user::report_resource_fault("making a dialog", failure);
+    u.resource_faults().report("making a dialog", failure);
   }
+  if (dialog && IsWindow(dialog)) DestroyWindow(dialog);
   return -1;
 }
 

@@ -66,15 +66,6 @@ void show_default_border(DialogManager& manager, HWND dialog);
 // The first control that can take the focus with Tab; null when none.
 HWND first_tab_stop(HWND dialog);
 
-// Destroys a dialog whose making or modal loop failed half-way; cleared once the dialog
-// is complete or gone.
-struct DialogGuard {
-  HWND dialog;
-  ~DialogGuard() {
-    if (dialog && IsWindow(dialog)) DestroyWindow(dialog);
-  }
-};
-
 // Opens every font face that the dialogs of `module` and message boxes draw with, so
 // that making one later needs no font lookup and no file. Throws FontUnavailable (or
 // std::bad_alloc) when one cannot be had.

@@ -89,7 +89,7 @@ bool User::take_or_wait(MSG& out, const MessageFilter& filter) {
 }
 
 void User::pause_after_fault(const std::exception& failure) {
-  report_resource_fault("waiting for a message", failure);
+  resource_faults_.report("waiting for a message", failure);
   // The run goes on, as a saver that covers the screen must: a short pause gives the
   // resource time to come back and keeps a lasting fault from spinning. Input of the
   // pause is lost, as input is that Windows has no memory to queue.

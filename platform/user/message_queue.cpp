@@ -63,7 +63,7 @@ LONG User::dispatch(const MSG& message) {
 }
 
 void User::drop_failed(const MSG& message, const std::exception& failure) {
-  report_resource_fault("handling a message", failure);
+  resource_faults_.report("handling a message", failure);
   // The update region that the failed paint left would make WM_PAINT again at once.
   if (message.message == WM_PAINT && window(message.hwnd) != nullptr) {
     ValidateRect(message.hwnd, nullptr);

@@ -100,7 +100,6 @@ std::int16_t make_and_run_message_box(user::DialogManager& manager, HWND owner, 
   const HWND box = user::create_dialog_window(manager, title, style, client, top_owner, nullptr,
                                               user::message_box_procedure, nullptr, base);
   if (!box) return 0;
-  user::DialogGuard guard{box};
   // The window grows by its frame; keep it centred.
   RECT outer;
   GetWindowRect(box, &outer);
@@ -126,9 +125,16 @@ std::int16_t make_and_run_message_box(user::DialogManager& manager, HWND owner, 
                     RECT{user::clamp16(button_left), user::clamp16(button_top),
                          user::clamp16(button_left + user::button_width),
                          user::clamp16(button_top + user::button_height)});
-  const std::int16_t result = user::run_modal(manager, box, top_owner, MSGF_MESSAGEBOX, 0);
-  guard.dialog = HWND();  // the modal loop destroyed it
-  return result;
+  // A resource fault fails the box (it goes); the end of the run leaves it on the screen.
+  try {
+    return user::run_modal(manager, box, top_owner, MSGF_MESSAGEBOX, 0);
+  } catch (const std::bad_alloc&) {
+    if (IsWindow(box)) DestroyWindow(box);
+    throw;
+  } catch (const std::runtime_error&) {
+    if (IsWindow(box)) DestroyWindow(box);
+    throw;
+  }
 }
 
 }  // namespace
@@ -139,10 +145,10 @@ std::int16_t user::message_box(user::DialogManager& manager, HWND owner, LPCSTR 
   try {
     return make_and_run_message_box(manager, owner, text, caption, type);
   } catch (const std::bad_alloc& failure) {
-    user::report_resource_fault("making a message box", failure);
+    manager.user().resource_faults().report("making a message box", failure);
   } catch (const std::runtime_error& failure) {
     // A font or a file descriptor that cannot be had.
-    user::report_resource_fault("making a message box", failure);
+    manager.user().resource_faults().report("making a message box", failure);
   }
   return 0;
 }

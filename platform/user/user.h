@@ -28,6 +28,7 @@
 #include "platform/gdi/handle_table.h"
 #include "platform/gdi/region.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/resource_fault.h"
 #include "platform/user/window.h"
 #include "platform/win.h"
 
@@ -68,6 +69,7 @@ class User {
   // The dialog manager: dialogs, controls and menus of this platform (dialog_manager.h);
   // made by install_system_classes.
   DialogManager& dialogs() { return *dialog_manager_; }
+  ResourceFaultReporter& resource_faults() { return resource_faults_; }
 
   // --- For Platform::set_tick_observer and tests
   // Called after every DispatchMessage returns, with the message dispatched.
@@ -291,6 +293,7 @@ class User {
   std::map<std::string, UINT> registered_messages_;  // by upper-cased name
   UINT next_registered_message_ = 0xC000;
   std::function<void(const MSG&)> dispatch_observer_;
+  ResourceFaultReporter resource_faults_;
   std::unique_ptr<DialogManager> dialog_manager_;
 
   std::vector<Timer> timers_;
