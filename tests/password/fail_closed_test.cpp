@@ -82,6 +82,13 @@ TEST_F(FailClosedTest, WithoutTheDialogFontOnlyAProtectedSaverRefusesToStart) {
   run = Run("/s", WithoutFonts());
   EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
   EXPECT_TRUE(fs::exists(Snapshot()));
+
+  // The configuration is nothing but dialogs.
+  run = Run("/c", WithoutFonts());
+  EXPECT_EQ(run.exitStatus, failed) << run.errorOutput;
+  EXPECT_NE(run.errorOutput.find("the dialogs cannot be shown"), std::string::npos)
+      << run.errorOutput;
+  EXPECT_FALSE(fs::exists(Snapshot()));
 }
 
 // Wherever the descriptors run out (its files, the fonts, the instance lock), the
