@@ -271,40 +271,39 @@ std::string read_failure(std::string_view file_name, int error) {
 
 }  // namespace
 
-ProfileStore::FileState ProfileStore::check(std::string_view file_name, std::string& error) {
-  if (!is_bare_name(file_name)) return FileState::missing;
+std::optional<std::optional<ProfileText>> ProfileStore::read_and_keep(
+    std::string_view file_name, std::string& error) {
   FileContents contents = read_file(resolve(file_name));
+  std::optional<ProfileText> text;
   switch (contents.status) {
     case ReadStatus::ok:
-      last_read_[folded_name(file_name)] = ProfileText(std::move(contents.bytes));
-      return FileState::found;
-    case ReadStatus::missing:
-      last_read_[folded_name(file_name)] = std::nullopt;
-      return FileState::missing;
-    case ReadStatus::failed:
+      text.emplace(std::move(contents.bytes));
       break;
+    case ReadStatus::missing:
+      break;
+    case ReadStatus::failed:
+      error = read_failure(file_name, contents.error);
+      return std::nullopt;
   }
-  error = read_failure(file_name, contents.error);
-  return FileState::unreadable;
+  return last_read_.insert_or_assign(folded_name(file_name), std::move(text)).first->second;
+}
+
+ProfileStore::FileState ProfileStore::check(std::string_view file_name, std::string& error) {
+  if (!is_bare_name(file_name)) return FileState::missing;
+  const std::optional<std::optional<ProfileText>> read = read_and_keep(file_name, error);
+  if (!read) return FileState::unreadable;
+  return *read ? FileState::found : FileState::missing;
 }
 
 std::optional<ProfileText> ProfileStore::read(std::string_view file_name) {
   if (!is_bare_name(file_name)) return std::nullopt;
-  FileContents contents = read_file(resolve(file_name));
-  const std::string key = folded_name(file_name);
-  switch (contents.status) {
-    case ReadStatus::ok:
-      return last_read_.insert_or_assign(key, ProfileText(std::move(contents.bytes)))
-          .first->second;
-    case ReadStatus::missing:
-      last_read_.insert_or_assign(key, std::nullopt);
-      return std::nullopt;
-    case ReadStatus::failed:
-      break;
+  std::string failure;
+  if (std::optional<std::optional<ProfileText>> read = read_and_keep(file_name, failure)) {
+    return std::move(*read);
   }
   // Defaults in place of a file that is there would switch off what the file switches
   // on (password protection): the settings stay as they were last read.
-  const std::string failure = read_failure(file_name, contents.error);
+  const std::string key = folded_name(file_name);
   const auto known = last_read_.find(key);
   if (known == last_read_.end()) {
     throw RunInterrupted{RunResult::Ending::failed,

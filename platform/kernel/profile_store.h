@@ -63,6 +63,10 @@ class ProfileStore {
 
  private:
   std::filesystem::path resolve(std::string_view file_name) const;
+  // Reads the file and keeps what it found (the text, or nullopt: missing) as the last
+  // good read; nullopt, with the reason in `error`, when it cannot be read.
+  std::optional<std::optional<ProfileText>> read_and_keep(std::string_view file_name,
+                                                          std::string& error);
 
   Backend& backend_;
   Faults& faults_;
