@@ -17,6 +17,7 @@
 #include "host/monitor_cover.h"
 #include "host/monitors/saver_group.h"
 #include "host/png_io.h"
+#include "host/run_checks.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/stop_signal.h"
 #include "host/help_dirs.h"
@@ -228,24 +229,24 @@ class TickObserver {
   std::uint32_t ticks_ = 0;
 };
 
-int exit_status(const win::RunResult& result, bool headless) {
+int exit_status(const win::RunResult& result) {
   using Ending = win::RunResult::Ending;
   switch (result.ending) {
     case Ending::returned:
       return result.exit_code;
     case Ending::stopped:
       if (end_requested()) return requested_end_status();
-      // A live run ended by a signal ends as a saver run does.
-      return headless && stop_signal() != 0 ? exit_signal_base + stop_signal() : exit_woken;
+      // Only the tick limit stops a run without a signal.
+      return stop_signal() != 0 ? exit_signal_base + stop_signal() : exit_woken;
     case Ending::stalled:
       report(result.message);
       report("hint: give the program the input it waits for with --input FILE");
       return exit_stalled;
     case Ending::failed:
       report(result.message);
-      return exit_usage;
+      return exit_failed;
   }
-  return exit_usage;
+  return exit_failed;
 }
 
 }  // namespace
@@ -317,6 +318,12 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   win::Platform platform(*backend, {*windows_dir, instance_key(options),
                                     !saver_command_line(options.command_line)});
   platform.set_help_dirs(help_dirs(options.help_dir));
+  if (const std::optional<RefusedStart> refused = check_before_run(
+          platform, module,
+          saver_command_line(options.command_line) ? RunKind::saver : RunKind::configuration)) {
+    report(refused->reason);
+    return refused->status;
+  }
   if (!options.record_file.empty()) {
     recorder = GifRecorder::create(options.record_file, platform.screen_size(), error);
     if (!recorder) {
@@ -330,7 +337,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   }
 
   const win::RunResult result = platform.run(module, options.command_line);
-  int status = exit_status(result, options.headless);
+  int status = exit_status(result);
 
   if (!options.snapshot_file.empty() &&
       !write_png(options.snapshot_file, platform.screen(), error)) {

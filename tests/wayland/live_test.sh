@@ -99,9 +99,9 @@ start_saver() {
   saver_pid=$!
 }
 
-# expect_exit WHAT: the saver must end by itself with status 0 within 5 s.
+# expect_exit WHAT [STATUS]: the saver must end by itself with STATUS (default 0) within 5 s.
 expect_exit() {
-  local what="$1" status waited=0
+  local what="$1" expected="${2:-0}" status waited=0
   while kill -0 "$saver_pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
     sleep 0.01
     waited=$((waited + 1))
@@ -118,8 +118,8 @@ expect_exit() {
   saver_pid=""
   local left
   left=$(pgrep -f "^$binary " || true)
-  if [ "$status" -eq 0 ] && [ -z "$left" ]; then
-    pass "$what: ended with status 0"
+  if [ "$status" -eq "$expected" ] && [ -z "$left" ]; then
+    pass "$what: ended with status $status"
   else
     fail "$what: ended with status $status${left:+, processes left: $left}"
     cat "$work/saver.log"
@@ -172,7 +172,7 @@ else
   fail "the push intro did not move the desktop (its colour's share:$shares)"
 fi
 kill -TERM "$saver_pid"
-expect_exit "SIGTERM"
+expect_exit "SIGTERM" 143
 
 # 2. Every output covered, the rectangles centred on each; a key ends every instance.
 start_saver -2
