@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/number_fields.h"
 #include "resources/description.h"
 #include "resources/dialogs.h"
 #include "resources/icon.h"
@@ -114,6 +115,26 @@ std::vector<std::uint8_t> icon_file(const win::IconResource& icon) {
   return out;
 }
 
+// The dialog's controls as the native build makes them: each number field wider and
+// scrolling (number_fields.h), and whatever stands right of it on its row moved along.
+std::vector<win::DialogItemResource> native_items(const win::DialogResource& dialog) {
+  std::vector<win::DialogItemResource> items(dialog.items.begin(), dialog.items.end());
+  for (const win::DialogItemResource& field : dialog.items) {
+    if (!win32::is_number_field(field) || field.cx >= win32::number_field_width) continue;
+    const auto widening = static_cast<std::int16_t>(win32::number_field_width - field.cx);
+    for (win::DialogItemResource& item : items) {
+      const bool same_row = item.y < field.y + field.cy && field.y < item.y + item.cy;
+      if (item.id == field.id && item.x == field.x && item.y == field.y) {
+        item.cx = win32::number_field_width;
+        item.style |= win::ES_AUTOHSCROLL;
+      } else if (same_row && item.x >= field.x + field.cx) {
+        item.x = static_cast<std::int16_t>(item.x + widening);
+      }
+    }
+  }
+  return items;
+}
+
 std::string script(const std::string& folder) {
   const std::string_view description = spiegelflugModuleDescription;
   const std::string_view listed =
@@ -145,7 +166,7 @@ std::string script(const std::string& folder) {
       rc += "FONT " + std::to_string(d.pointSize) + ", " + quoted(d.fontName) + "\n";
     }
     rc += "BEGIN\n";
-    for (const win::DialogItemResource& item : d.items) {
+    for (const win::DialogItemResource& item : native_items(d)) {
       rc += "  CONTROL " + quoted(item.text) + ", " + std::to_string(item.id) + ", " +
             quoted(item.className) + ", " + hex(item.style) + ", " + std::to_string(item.x) +
             ", " + std::to_string(item.y) + ", " + std::to_string(item.cx) + ", " +

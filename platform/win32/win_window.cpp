@@ -1,14 +1,19 @@
 // Windows, window classes and the window procedure of the native build.
 //
 // Checklist: RegisterClass puts one Win32 procedure in front of the saver's, which gets
-// every message in its 16-bit form; in preview mode ("/p") the top-level saver window is
-// made a child of the preview window instead, and its input messages go to Win32's
-// default handling (a preview never wakes). Window geometry, text, styles and the
-// GWW_ words in 16-bit form. Does not offer CallWindowProc, SetWindowLong or window
-// subclassing (the saver uses none of them).
+// every message in its 16-bit form. A top-level pop-up window that covers the primary
+// screen (the saver's) covers the virtual screen of all monitors instead, and starts
+// with the desktop's picture (desktop_picture.h). In preview mode ("/p") the top-level
+// saver window is made a child of the preview window instead; its input messages go to
+// Win32's default handling (a preview never wakes), and it is destroyed at the first
+// tick after the preview window has gone (a settings page that ends without destroying
+// it would leave it running). Window geometry, text, styles and the GWW_ words in 16-bit
+// form. Does not offer CallWindowProc, SetWindowLong or window subclassing (the saver
+// uses none of them).
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/win32/desktop_picture.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/session.h"
@@ -57,7 +62,16 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPAR
   if (session().preview_parent != nullptr && is_input(message)) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
-  if (message == WM_TIMER) before_test_tick(window);
+  if (message == WM_TIMER && session().preview_parent != nullptr &&
+      !IsWindow(session().preview_parent)) {
+    // Destroying the window ends the saver's message loop with exit code 0.
+    DestroyWindow(window);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND || message == WM_TIMER) {
+    show_desktop_picture(window,
+                         message == WM_ERASEBKGND ? reinterpret_cast<HDC>(wParam) : nullptr);
+  }
   LRESULT result = 0;
   {
     IncomingScope incoming(window, message, wParam, lParam);
@@ -100,21 +114,29 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                     std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                     HWND parent, HMENU menu, HINSTANCE instance, LPARAM createParams) {
   ::HWND native_parent = native(parent);
+  ::RECT area{x, y, x + width, y + height};
+  const bool top_level = !parent && (style & WS_CHILD) == 0;
   const ::HWND preview = win32::session().preview_parent;
-  if (preview != nullptr && !parent && (style & WS_CHILD) == 0) {
+  if (preview != nullptr && top_level) {
     // The preview monitor of the settings page: the window fills it.
-    ::RECT client;
-    ::GetClientRect(preview, &client);
+    ::GetClientRect(preview, &area);
     native_parent = preview;
     style = (style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD | WS_VISIBLE;
     exStyle &= ~WS_EX_TOPMOST;
-    x = 0;
-    y = 0;
-    width = win32::clamp16(client.right);
-    height = win32::clamp16(client.bottom);
+  } else if (top_level && (style & WS_POPUP) != 0 && x == 0 && y == 0 &&
+             width == ::GetSystemMetrics(SM_CXSCREEN) &&
+             height == ::GetSystemMetrics(SM_CYSCREEN)) {
+    // The saver's window, made to cover the screen of Windows 3.1, covers every monitor:
+    // one window over the virtual screen, so that input on any monitor reaches it.
+    area.left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    area.top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    area.right = area.left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    area.bottom = area.top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    win32::take_desktop_picture(area);
   }
-  return wrap(CreateWindowExA(exStyle, className, title, style, x, y, width, height,
-                              native_parent, native(menu), native(instance),
+  return wrap(CreateWindowExA(exStyle, className, title, style, area.left, area.top,
+                              area.right - area.left, area.bottom - area.top, native_parent,
+                              native(menu), native(instance),
                               reinterpret_cast<void*>(static_cast<std::intptr_t>(createParams))));
 }
 
