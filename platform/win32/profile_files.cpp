@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win32/native.h"
+#include "platform/win32/wide_text.h"
 
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -25,16 +26,6 @@ constexpr const wchar_t* temporary_prefix = L"ini";
 bool is_bare_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("/\\:") == std::string_view::npos;
-}
-
-// The saver's names are Windows-1252, whatever code page the system runs with.
-std::wstring wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int count = MultiByteToWideChar(1252, 0, text.data(), size, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(count > 0 ? count : 0), L'\0');
-  if (count > 0) MultiByteToWideChar(1252, 0, text.data(), size, out.data(), count);
-  return out;
 }
 
 std::optional<std::wstring> user_folder() {
@@ -173,7 +164,7 @@ std::optional<ProfileText> read_profile(std::string_view file_name) {
   if (!is_bare_name(file_name)) return std::nullopt;
   const std::optional<std::wstring> folder = user_folder();
   if (!folder) return std::nullopt;
-  const std::wstring name = wide(file_name);
+  const std::wstring name = from_windows_1252(file_name);
   FileText current = current_text(*folder + L"\\" + name, name);
   if (current.status != ReadStatus::ok) return std::nullopt;
   return ProfileText(std::move(current.bytes));
@@ -185,7 +176,7 @@ bool update_profile(std::string_view file_name, const ProfileEdit& edit) {
   if (!folder) return false;
   const WriterTurn turn;
   if (!turn.held()) return false;
-  const std::wstring name = wide(file_name);
+  const std::wstring name = from_windows_1252(file_name);
   const std::wstring target = *folder + L"\\" + name;
   FileText current = current_text(target, name);
   if (current.status == ReadStatus::failed) return false;

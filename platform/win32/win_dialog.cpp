@@ -1,5 +1,5 @@
 // Dialog boxes, their controls, the system menu, message boxes and help of the native
-// build.
+// build (WinHelp shows the module's own help file, help_window.h).
 //
 // Checklist: DialogBox and DialogBoxParam run the templates of the module's resources
 // (generated from resources/) with one Win32 dialog procedure in front of the saver's;
@@ -8,12 +8,14 @@
 // characters, as over our platform (number_fields.h). Does not offer modeless
 // dialogs, DefDlgProc or IsDialogMessage.
 #include <cstdio>
+#include <cstdlib>
 
 // number_fields.h names 16-bit styles that <windows.h> makes macros of: it comes first.
 #include "platform/win32/number_fields.h"
 
 #include "platform/kernel/number_text.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/help_window.h"
 #include "platform/win32/messages.h"
 #include "resources/dialogs.h"
 
@@ -151,8 +153,17 @@ std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return static_cast<std::int16_t>(MessageBoxA(native(owner), text, caption, type));
 }
 
-BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
-  return WinHelpA(native(window), helpFile, command, data) ? TRUE : FALSE;
+BOOL WinHelp(HWND /*window*/, LPCSTR helpFile, UINT command, DWORD data) {
+  switch (command) {
+    case HELP_CONTEXT:
+      return helpFile != nullptr && win32::show_help(helpFile, data) ? TRUE : FALSE;
+    case HELP_QUIT:
+      win32::close_help();
+      return TRUE;
+    default:
+      std::fprintf(stderr, "spiegelflug: WinHelp with a command other than HELP_CONTEXT or HELP_QUIT is not supported\n");
+      std::abort();
+  }
 }
 
 }  // namespace win
