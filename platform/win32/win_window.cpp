@@ -5,9 +5,9 @@
 // screen (the saver's) covers the virtual screen of all monitors instead, and starts
 // with the desktop's picture (desktop_picture.h). In preview mode ("/p") the top-level
 // saver window is made a child of the preview window instead; its input messages go to
-// Win32's default handling (a preview never wakes), and it is destroyed at the first
-// tick after the preview window has gone (a settings page that ends without destroying
-// it would leave it running). Window geometry, text, styles and the GWW_ words in 16-bit
+// Win32's default handling (a preview never wakes), and the program ends within a
+// quarter of a second once the preview window has gone, also when the settings page
+// ended without destroying it. Window geometry, text, styles and the GWW_ words in 16-bit
 // form. Does not offer CallWindowProc, SetWindowLong or window subclassing (the saver
 // uses none of them).
 #include <algorithm>
@@ -55,18 +55,29 @@ bool is_input(UINT message) {
   }
 }
 
+// How often a preview looks whether the settings page's window is still there.
+constexpr UINT preview_watch_ms = 250;
+HWND preview_window = nullptr;
+
+// A settings page that ends without destroying its window leaves that to the system,
+// which may take the saver's child window along without a WM_DESTROY to the saver, and
+// its timer with it; so a timer of the thread's own, not the window's, watches.
+void CALLBACK watch_preview(HWND, UINT, UINT_PTR, DWORD) {
+  if (IsWindow(session().preview_parent)) return;
+  if (preview_window != nullptr && IsWindow(preview_window)) {
+    // The saver's WM_DESTROY ends its message loop with exit code 0.
+    DestroyWindow(preview_window);
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto found =
       class_procedures().find(static_cast<ATOM>(GetClassWord(window, GCW_ATOM)));
   if (found == class_procedures().end()) return DefWindowProcA(window, message, wParam, lParam);
   if (session().preview_parent != nullptr && is_input(message)) {
     return DefWindowProcA(window, message, wParam, lParam);
-  }
-  if (message == WM_TIMER && session().preview_parent != nullptr &&
-      !IsWindow(session().preview_parent)) {
-    // Destroying the window ends the saver's message loop with exit code 0.
-    DestroyWindow(window);
-    return 0;
   }
   if (message == WM_ERASEBKGND || message == WM_TIMER) {
     show_desktop_picture(window,
@@ -134,10 +145,16 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     area.bottom = area.top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
     win32::take_desktop_picture(area);
   }
-  return wrap(CreateWindowExA(exStyle, className, title, style, area.left, area.top,
-                              area.right - area.left, area.bottom - area.top, native_parent,
-                              native(menu), native(instance),
-                              reinterpret_cast<void*>(static_cast<std::intptr_t>(createParams))));
+  const ::HWND window = CreateWindowExA(
+      exStyle, className, title, style, area.left, area.top, area.right - area.left,
+      area.bottom - area.top, native_parent, native(menu), native(instance),
+      reinterpret_cast<void*>(static_cast<std::intptr_t>(createParams)));
+  if (window != nullptr && native_parent == preview && preview != nullptr &&
+      win32::preview_window == nullptr) {
+    win32::preview_window = window;
+    ::SetTimer(nullptr, 0, win32::preview_watch_ms, win32::watch_preview);
+  }
+  return wrap(window);
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
