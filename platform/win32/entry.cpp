@@ -11,8 +11,8 @@
 // saver of the session gets a previous instance (a named mutex tells), so that the
 // saver's own rule ends it at once with 0: one key must end the saver, and a password is
 // typed once. A preview takes no part in that: the settings page runs "/s" beside its
-// own "/p". Does not handle "/a" (the password dialog
-// of later Windows versions): it opens the configuration, as any other line does.
+// own "/p". Does not handle "/a" (the password dialog of later Windows versions): it
+// opens the configuration, as any other line does.
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -45,6 +45,7 @@ bool runs_full_screen(const std::string& line) {
 // process's until it ends. When it cannot be made at all, the saver runs: a second
 // saver is better than none.
 bool another_saver_runs() {
+  SetLastError(ERROR_SUCCESS);
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, saver_mutex_name);
   return mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
 }

@@ -130,7 +130,9 @@ std::vector<std::uint8_t> icon_image(const win::IconResource& icon, int size) {
       colour.push_back(byte(p.g * unmultiply));
       colour.push_back(byte(p.r * unmultiply));
       colour.push_back(byte(p.a));
-      if (byte(p.a) == 0) mask_bits[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (byte(p.a) == 0) {
+        mask_bits[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      }
     }
     mask.insert(mask.end(), mask_bits.begin(), mask_bits.end());
   }
@@ -233,7 +235,8 @@ std::string script(const std::string& folder, const std::string& sources) {
   }
 
   // The help file, which WinHelp shows from the module (help_window.h).
-  rc += quoted(help_file_name) + " RCDATA " + quoted(sources + "/resources/" + help_file_name) + "\n\n";
+  rc += quoted(help_file_name) + " RCDATA " +
+        quoted(sources + "/resources/" + help_file_name) + "\n\n";
   // The application manifest (resource type 24, id 1: the one a process starts with).
   rc += "1 24 " + quoted(sources + "/platform/win32/spiegelflug.manifest") + "\n\n";
 

@@ -161,7 +161,9 @@ BOOL WinHelp(HWND /*window*/, LPCSTR helpFile, UINT command, DWORD data) {
       win32::close_help();
       return TRUE;
     default:
-      std::fprintf(stderr, "spiegelflug: WinHelp with a command other than HELP_CONTEXT or HELP_QUIT is not supported\n");
+      std::fprintf(stderr,
+                   "spiegelflug: WinHelp with a command other than HELP_CONTEXT or HELP_QUIT "
+                   "is not supported\n");
       std::abort();
   }
 }

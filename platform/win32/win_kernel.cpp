@@ -56,7 +56,9 @@ std::int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultV
                                      LPSTR buffer, std::int16_t size, LPCSTR fileName) {
   if (buffer == nullptr || size <= 0) return 0;
   if (section == nullptr || key == nullptr) {
-    std::fprintf(stderr, "spiegelflug: GetPrivateProfileString without a section or key is not supported\n");
+    std::fprintf(stderr,
+                 "spiegelflug: GetPrivateProfileString without a section or key is not "
+                 "supported\n");
     std::abort();
   }
   const std::string_view fallback = defaultValue == nullptr ? "" : defaultValue;

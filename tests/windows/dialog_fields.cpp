@@ -42,7 +42,8 @@ BOOL CALLBACK print_field(HWND child, LPARAM) {
   // GetWindowText reads no control of another process: WM_GETTEXT does.
   const int length = static_cast<int>(
       SendMessageA(child, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)));
-  std::printf("%d [%s] %s\n", GetDlgCtrlID(child), text, all_shown(child, length) ? "shown" : "cut");
+  std::printf("%d [%s] %s\n", GetDlgCtrlID(child), text,
+              all_shown(child, length) ? "shown" : "cut");
   return TRUE;
 }
 

@@ -141,10 +141,10 @@ fi
 "$wineserver" -w
 
 # --- The number fields, and the file as the headless build writes it. -------------------
-start_text='[Screen Saver.Zemlaro Spiegelflug]\nSpeed=100\nxVelocity=\n; kept\n[Screen Saver.Zemlaro]\nintroType=-2\n[Screen Saver.Zemlaro Spiegelflug]\nusedObjects=9\n  xPosition = 250 \n'
 mkdir -p "$(dirname "$profile")" "$work/fields"
-printf "$start_text" >"$profile"
-printf "$start_text" >"$work/fields/control.ini"
+printf '%s\n' "$fast" "Speed=100" "xVelocity=" "; kept" "[Screen Saver.Zemlaro]" "introType=-2" \
+  "$fast" "usedObjects=9" "  xPosition = 250 " >"$profile"
+cp "$profile" "$work/fields/control.ini"
 "$wine" "$dialog_fields" "Zemlaro: Spiegelflug" >"$work/fields-before.txt" 2>&1 &
 lister=$!
 "$wine" "$scr" /c &
