@@ -174,8 +174,12 @@ std::vector<std::uint8_t> icon_file(const win::IconResource& icon) {
   return out;
 }
 
+// Dialog units kept between a widened number field and what stands right of it.
+constexpr std::int16_t number_field_gap = 2;
+
 // The dialog's controls as the native build makes them: each number field wider and
-// scrolling (number_fields.h), and whatever stands right of it on its row moved along.
+// scrolling (number_fields.h), and what the wider field would reach on its row (the
+// "ms" after the first) moved along; what stands further right stays.
 std::vector<win::DialogItemResource> native_items(const win::DialogResource& dialog) {
   std::vector<win::DialogItemResource> items(dialog.items.begin(), dialog.items.end());
   for (const win::DialogItemResource& field : dialog.items) {
@@ -186,7 +190,8 @@ std::vector<win::DialogItemResource> native_items(const win::DialogResource& dia
       if (item.id == field.id && item.x == field.x && item.y == field.y) {
         item.cx = win32::number_field_width;
         item.style |= win::ES_AUTOHSCROLL;
-      } else if (same_row && item.x >= field.x + field.cx) {
+      } else if (same_row && item.x >= field.x + field.cx &&
+                 item.x < field.x + win32::number_field_width + number_field_gap) {
         item.x = static_cast<std::int16_t>(item.x + widening);
       }
     }

@@ -5,7 +5,8 @@
 //     waits up to 20 s for a dialog of that caption and prints one line per edit field,
 //     in the dialog's order: its id, its text in brackets, and "shown" when every
 //     character of the text lies inside the field, or "cut" when one does not (scrolled
-//     out to the left, or past the right edge).
+//     out to the left, or past the right edge); then one line "outside ID" for each
+//     control of the dialog that does not lie wholly inside its client area.
 //
 // Exit status 0 when the dialog was found; 1 with a message on stderr otherwise.
 #include <windows.h>
@@ -47,6 +48,20 @@ BOOL CALLBACK print_field(HWND child, LPARAM) {
   return TRUE;
 }
 
+BOOL CALLBACK print_outside(HWND child, LPARAM dialog_handle) {
+  const auto dialog = reinterpret_cast<HWND>(dialog_handle);
+  if (GetParent(child) != dialog) return TRUE;
+  RECT client, control;
+  GetClientRect(dialog, &client);
+  GetWindowRect(child, &control);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&control), 2);
+  if (control.left < 0 || control.top < 0 || control.right > client.right ||
+      control.bottom > client.bottom) {
+    std::printf("outside %d\n", GetDlgCtrlID(child));
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +79,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   EnumChildWindows(dialog, print_field, 0);
+  EnumChildWindows(dialog, print_outside, reinterpret_cast<LPARAM>(dialog));
   std::fflush(stdout);
   return 0;
 }

@@ -3,7 +3,8 @@
 # it, each case in X windows of its own (no Wine virtual desktop):
 #   profile: a password whose encoding begins and ends with the same quote ("axix",
 #     stored as 'Lz') set through /c is accepted at /s and as the old password; the
-#     number fields take and show three characters; a control.ini with LF line ends, a
+#     number fields take and show three characters, and every control stays inside the
+#     dialog; a control.ini with LF line ends, a
 #     section that stands twice and an empty value comes out of /c as the headless build
 #     writes it;
 #   where settings live: with C:\windows read-only, /c stores into %APPDATA%\Spiegelflug,
@@ -157,6 +158,11 @@ if dialog=$(wait_x_window '^Zemlaro: Spiegelflug$'); then
     pass "/c: the stored 100 and 250 show whole in their fields"
   else
     fail "/c: stored numbers do not show whole: $(tr '\n' ';' <"$work/before.txt")"
+  fi
+  if grep -q '^outside' "$work/before.txt"; then
+    fail "/c: controls stand outside the dialog: $(grep '^outside' "$work/before.txt" | tr '\n' ' ')"
+  else
+    pass "/c: the wider fields leave every control inside the dialog"
   fi
   focus_window "$dialog"
   # 1000 and -100 are cut to three characters, as over our platform.
