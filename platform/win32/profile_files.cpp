@@ -1,6 +1,7 @@
 #include "platform/win32/profile_files.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "platform/win32/native.h"
@@ -22,6 +23,8 @@ constexpr const wchar_t* writer_mutex_name = L"Local\\ZEMLARO-PROFILES";
 constexpr const wchar_t* user_folder_name = L"Spiegelflug";
 // GetTempFileNameW names the new texts "iniXXXX.tmp" in the user's folder.
 constexpr const wchar_t* temporary_prefix = L"ini";
+// The host's exit status of the same name (host/exit_status.h), for the same end.
+constexpr UINT exit_settings_unreadable = 4;
 
 bool is_bare_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -51,16 +54,17 @@ enum class ReadStatus { ok, missing, failed };
 struct FileText {
   ReadStatus status = ReadStatus::failed;
   std::string bytes;
+  DWORD error = ERROR_SUCCESS;  // why a read failed
 };
 
-FileText read_file(const std::wstring& path) {
+FileText read_file_once(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   FileText text;
   if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    text.error = GetLastError();
+    if (text.error == ERROR_FILE_NOT_FOUND || text.error == ERROR_PATH_NOT_FOUND) {
       text.status = ReadStatus::missing;
     }
     return text;
@@ -70,7 +74,10 @@ FileText read_file(const std::wstring& path) {
     char chunk[65536];
     for (;;) {
       DWORD got = 0;
-      if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) break;
+      if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+        text.error = GetLastError();
+        break;
+      }
       if (got == 0) {
         text.status = ReadStatus::ok;
         break;
@@ -79,6 +86,24 @@ FileText read_file(const std::wstring& path) {
     }
   }
   CloseHandle(file);
+  return text;
+}
+
+// Another program that holds the file without sharing it (an editor, a backup) or a
+// rename under way refuses a reader for a moment: the read is tried again for about 1 s.
+constexpr int read_attempts = 50;
+constexpr DWORD read_retry_ms = 20;
+
+FileText read_file(const std::wstring& path) {
+  FileText text = read_file_once(path);
+  for (int attempt = 1; attempt < read_attempts && text.status == ReadStatus::failed; ++attempt) {
+    if (text.error != ERROR_SHARING_VIOLATION && text.error != ERROR_LOCK_VIOLATION &&
+        text.error != ERROR_ACCESS_DENIED) {
+      break;
+    }
+    Sleep(read_retry_ms);
+    text = read_file_once(path);
+  }
   return text;
 }
 
@@ -158,6 +183,17 @@ bool replace_file(const std::wstring& folder, const std::wstring& target,
   return written;
 }
 
+// A file that exists but cannot be read must not read as "no settings": that would
+// switch password protection off. The first read of a run comes before anything is
+// covered (the saver window's WM_CREATE, the dialog's WM_INITDIALOG), and later reads
+// fall back on the text read before, so the run ends here at its start, and says why.
+[[noreturn]] void refuse_unreadable(const std::wstring& path) {
+  const std::wstring text = L"Die Einstellungen k\u00F6nnen nicht gelesen werden:\n" + path +
+                            L"\n\nDer Bildschirmschoner startet nicht.";
+  MessageBoxW(nullptr, text.c_str(), L"Zemlaro Spiegelflug", MB_OK | MB_ICONHAND);
+  ExitProcess(exit_settings_unreadable);
+}
+
 }  // namespace
 
 std::optional<ProfileText> read_profile(std::string_view file_name) {
@@ -166,8 +202,21 @@ std::optional<ProfileText> read_profile(std::string_view file_name) {
   if (!folder) return std::nullopt;
   const std::wstring name = from_windows_1252(file_name);
   FileText current = current_text(*folder + L"\\" + name, name);
-  if (current.status != ReadStatus::ok) return std::nullopt;
-  return ProfileText(std::move(current.bytes));
+  // The last text each file was read with, for a file that stops being readable.
+  static std::map<std::wstring, std::string> last_read;
+  switch (current.status) {
+    case ReadStatus::ok:
+      last_read[name] = current.bytes;
+      return ProfileText(std::move(current.bytes));
+    case ReadStatus::missing:
+      return std::nullopt;
+    case ReadStatus::failed:
+      break;
+  }
+  if (const auto known = last_read.find(name); known != last_read.end()) {
+    return ProfileText(known->second);
+  }
+  refuse_unreadable(*folder + L"\\" + name);
 }
 
 bool update_profile(std::string_view file_name, const ProfileEdit& edit) {

@@ -20,8 +20,12 @@
 
 namespace win32 {
 
-// The file's text; nullopt when the name is not a bare file name, or neither the user's
-// file nor the Windows folder's exists or can be read.
+// The file's text; nullopt when the name is not a bare file name, there is no user
+// folder, or neither the user's file nor the Windows folder's exists. A file that exists
+// but cannot be read (tried again for about 1 s) gives the text it was last read with in
+// this run; at the first read, which comes before the saver covers anything, the program
+// says so in a box and ends with exit status 4 (the host's exit_settings_unreadable),
+// since "no settings" would switch password protection off.
 std::optional<win::kernel::ProfileText> read_profile(std::string_view file_name);
 
 // Applies `edit` to the current text (empty when there is no file yet) and, when it

@@ -9,7 +9,8 @@
 #     writes it;
 #   where settings live: with C:\windows read-only, /c stores into %APPDATA%\Spiegelflug,
 #     starting from the Windows folder's control.ini; with %APPDATA% read-only nothing is
-#     stored anywhere;
+#     stored anywhere; a control.ini that cannot be read stops the saver before it covers
+#     anything, with a box and exit status 4;
 #   one saver: a second /s ends at once with 0, and one password ends the first;
 #   /p ends when its settings page ended without destroying the window; /c:HWND with a
 #     window that does not exist opens the configuration;
@@ -237,6 +238,30 @@ else
   fail "cannot make %APPDATA% read-only (mount namespace)"
 fi
 rm -f "$windows/control.ini"
+
+# A control.ini that cannot be read (a folder in its place) must not read as "no
+# settings", which would switch protection off: the saver refuses to start and says so.
+rm -rf "$(dirname "$profile")"
+mkdir -p "$profile"
+"$wine" "$scr" /s &
+saver=$!
+if box=$(wait_x_window '^Zemlaro Spiegelflug$'); then
+  if wait_screen_window 640 480 1 >/dev/null; then
+    fail "unreadable control.ini: the saver covered the screen"
+  else
+    pass "unreadable control.ini: the saver says so before it covers anything"
+  fi
+  focus_window "$box"
+  xdotool key Return
+else
+  fail "unreadable control.ini: no box says why"
+fi
+wait_exit "$saver" 20
+status=$?
+[ "$status" -eq 4 ] && pass "unreadable control.ini: the saver ends with 4" ||
+  fail "unreadable control.ini: the saver ended with $status"
+rm -rf "$(dirname "$profile")"
+"$wineserver" -w
 
 # --- One saver at a time. -------------------------------------------------------------
 write_ini "$profile" "$fast" "Speed=20" "PWProtected=1" "[Screen Saver.Zemlaro]" \
