@@ -162,6 +162,13 @@ void scroll_bar_moved(WPARAM request) {
   }
 }
 
+// The fonts go with the window (its button uses one of them until it is destroyed).
+void forget_window() {
+  if (help.font != nullptr) DeleteObject(help.font);
+  if (help.bold != nullptr) DeleteObject(help.bold);
+  help = {};
+}
+
 LRESULT CALLBACK help_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
@@ -207,9 +214,7 @@ LRESULT CALLBACK help_procedure(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_NCDESTROY:
-      if (help.font != nullptr) DeleteObject(help.font);
-      if (help.bold != nullptr) DeleteObject(help.bold);
-      help = {};
+      forget_window();
       break;
     default:
       break;
@@ -246,14 +251,14 @@ bool make_window() {
   WNDCLASSW known{};
   if (!GetClassInfoW(instance, help_class_name, &known) && RegisterClassW(&c) == 0) return false;
   if (!make_fonts()) {
-    help_procedure(nullptr, WM_NCDESTROY, 0, 0);
+    forget_window();
     return false;
   }
   help.window = CreateWindowExW(0, help_class_name, L"", window_style, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 instance, nullptr);
   if (help.window == nullptr) {
-    help_procedure(nullptr, WM_NCDESTROY, 0, 0);
+    forget_window();
     return false;
   }
   const Layout l = current_layout();
