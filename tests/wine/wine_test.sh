@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The native screen saver (spiegelflug.scr) under Wine, an implementation of Windows that
 # is not ours, and against the headless build over our platform:
+#   resources: string 1, the file description, the manifest and the icon sizes;
 #   pixels: with a fixed clock and tick count both builds give the same screen, for
 #     introType -2 with several settings and tick counts, and for every intro kind at a
 #     tick when its result no longer depends on the desktop picture;
