@@ -8,12 +8,14 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "host/png_io.h"
+#include "platform/kernel/instance_lock.h"
 #include "test_files.h"
 
 namespace {
@@ -187,17 +189,29 @@ TEST(Binary, HeadlessConfigurationWithoutInputStallsWithStatus3AndAHint) {
 }
 
 TEST(Binary, TerminationEndsAHeadlessRunInOrderWithItsSnapshot) {
-  host_test::TempFolder folder;
-  // Without --ticks the saver runs on; SIGTERM must still leave the snapshot.
-  const pid_t child =
-      start_binary(folder, {"--headless", "--screen", "64x48", "--windows-dir",
-                            folder.file("windows"), "--snapshot", folder.file("last.png"), "/s"});
-  ASSERT_GT(child, 0);
-  usleep(700 * 1000);
-  kill(child, SIGTERM);
-  const Outcome outcome = wait_binary(folder, child);
-  EXPECT_EQ(outcome.status, 128 + SIGTERM) << outcome.err;
-  EXPECT_TRUE(std::filesystem::exists(folder.file("last.png")));
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    host_test::TempFolder folder;
+    // Without --ticks the saver runs on; the signal must still leave the snapshot.
+    const pid_t child = start_binary(
+        folder, {"--headless", "--screen", "64x48", "--windows-dir", folder.file("windows"),
+                 "--snapshot", folder.file("last.png"), "/s"});
+    ASSERT_GT(child, 0);
+    // The instance lock is taken after the handlers are in place.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr);
+    const std::filesystem::path lock =
+        std::filesystem::path(runtime) /
+        win::kernel::instance_lock_name(folder.file("windows"), "ZEMLARO-SCRNSAVE");
+    for (int waited = 0; waited < 2000 && !std::filesystem::exists(lock); ++waited) {
+      usleep(10 * 1000);
+    }
+    ASSERT_TRUE(std::filesystem::exists(lock)) << "the saver did not start";
+    kill(child, signal);
+    const Outcome outcome = wait_binary(folder, child);
+    EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("last.png"))) << "not ended in order";
+  }
 }
 
 }  // namespace
