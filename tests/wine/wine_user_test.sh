@@ -9,7 +9,7 @@
 #     writes it;
 #   where settings live: with C:\windows read-only, /c stores into %APPDATA%\Spiegelflug,
 #     starting from the Windows folder's control.ini; with %APPDATA% read-only nothing is
-#     stored anywhere; a control.ini that cannot be read stops the saver before it covers
+#     stored anywhere, and the configuration says so in a box; a control.ini that cannot be read stops the saver before it covers
 #     anything, with a box and exit status 4;
 #   one saver: a second /s ends at once with 0, and one password ends the first;
 #   /p ends when its settings page ended without destroying the window; /c:HWND with a
@@ -43,9 +43,6 @@ source "$here/wine_common.sh"
 source "$here/../sdl/xvfb.sh"
 # shellcheck source=../x11/xorg_dummy.sh
 source "$here/../x11/xorg_dummy.sh"
-
-# Set to 1 once the program says so in a box when a write of control.ini fails.
-expect_write_failure_box=0
 
 read_only=()
 stop_all() {
@@ -222,15 +219,14 @@ fi
 
 rm -rf "$(dirname "$profile")"
 if make_read_only "$roaming"; then
-  steps=(type:66 alt+o)
-  [ "$expect_write_failure_box" = 1 ] && steps+=("wait:^ZEMLARO: SPIEGELFLUG\$" Return)
-  if configure "${steps[@]}" && [ ! -e "$profile" ] && cmp -s "$windows/control.ini" "$work/windows.ini"; then
-    pass "read-only %APPDATA%: /c stores nothing, neither there nor in C:\\windows"
+  # The configuration says so in a box and stays open; Cancel then leaves it.
+  if configure type:66 alt+o "wait:^ZEMLARO: SPIEGELFLUG\$" Return \
+    "wait:^Zemlaro: Spiegelflug\$" Escape && [ ! -e "$profile" ] &&
+    cmp -s "$windows/control.ini" "$work/windows.ini"; then
+    pass "read-only %APPDATA%: /c says in a box that nothing was stored, neither there nor in C:\\windows"
   else
-    fail "read-only %APPDATA%: something was stored, or the dialog did not end"
+    fail "read-only %APPDATA%: no box, something was stored, or the dialog did not end"
   fi
-  [ "$expect_write_failure_box" = 1 ] ||
-    echo "skipped: the box after a failed write (comes with the program's message; set expect_write_failure_box=1)"
   "$wineserver" -k
   "$wineserver" -w
   make_writable "$roaming"
