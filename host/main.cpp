@@ -1,8 +1,14 @@
 // The executable: reads the host options and runs the program with them.
+#include <stdlib.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "host/exit_status.h"
+#include "host/frameworks/xscreensaver_list.h"
+#include "host/monitors/saver_group.h"
 #include "host/options.h"
 #include "host/run.h"
 #include "resources/module.h"
@@ -12,11 +18,27 @@ int main(int argc, char** argv) {
   const host::ParsedOptions parsed = host::parse_options(arguments);
   if (!parsed.options) {
     std::fprintf(stderr, "spiegelflug: %s\n", parsed.error.c_str());
-    return 2;
+    return host::exit_usage;
   }
   if (parsed.options->help) {
     std::fputs(host::usage_text().c_str(), stdout);
     return 0;
   }
+  if (parsed.options->version) {
+    std::fputs(host::version_text().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options->add_to_xscreensaver) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+      std::fputs("spiegelflug: HOME names no folder, so there is no ~/.xscreensaver\n", stderr);
+      return host::exit_usage;
+    }
+    return host::frameworks::add_to_list(std::filesystem::path(home) / ".xscreensaver",
+                                         "/etc/X11/app-defaults/XScreenSaver",
+                                         host::monitors::SaverGroup::this_program());
+  }
+  // The live backends print their figures when this is set.
+  if (parsed.options->fps) ::setenv("SPIEGELFLUG_STATS", "1", 1);
   return host::run_program(*parsed.options, spiegelflugModule);
 }

@@ -134,6 +134,11 @@ std::string check_embedded(const Options& options) {
 
 // Options that need the virtual clock or the scripted input of the headless backend.
 std::string check_combination(const Options& options) {
+  if (!setting_overrides(options).empty() && !embedded(options) &&
+      !saver_command_line(options.command_line)) {
+    return "--speed, --delay, --objects, --x-velocity, --y-velocity and --intro set the saver's "
+           "settings for one run; the command line must be /s";
+  }
   if (embedded(options)) return check_embedded(options);
   if (options.monitors && (options.headless || options.window)) {
     return std::string("--monitors chooses the monitors of a full-screen saver; it cannot go with ") +
@@ -177,11 +182,13 @@ bool plain_x11_screen(const Options& options) {
 // The drawing-only savers of the other Wayland outputs: this program again, on each.
 std::unique_ptr<monitors::SaverGroup> start_output_savers(const std::vector<std::string>& outputs,
                                                           const std::filesystem::path& windows_dir,
-                                                          const std::string& desktop_file) {
+                                                          const Options& options) {
+  const std::string& desktop_file = options.desktop_file;
   std::vector<std::vector<std::string>> arguments;
   for (const std::string& output : outputs) {
     std::vector<std::string> words{"--backend", "wayland", "--wayland-output", output,
                                    "--windows-dir", windows_dir.string()};
+    for (std::string& word : setting_arguments(options)) words.push_back(std::move(word));
     if (!desktop_file.empty()) {
       words.push_back("--desktop");
       words.push_back(desktop_file);
@@ -289,7 +296,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     if (options.wayland_output.empty() && saver_command_line(options.command_line)) {
       live.monitors = options.monitors.value_or(MonitorMode::each);
       live.on_open = [&output_savers, &options, &windows_dir](const std::vector<std::string>& outputs) {
-        output_savers = start_output_savers(outputs, *windows_dir, options.desktop_file);
+        output_savers = start_output_savers(outputs, *windows_dir, options);
       };
     }
     backend = make_wayland_backend(live, error);
@@ -299,10 +306,15 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       return exit_usage;
     }
   } else {
+    const bool saver = saver_command_line(options.command_line);
     SdlOptions live{options.window, options.screen, options.desktop_file, {}, {}};
-    if (!options.window && saver_command_line(options.command_line)) {
-      cover = cover_monitors(
-          {options.monitors.value_or(MonitorMode::each), *windows_dir, options.desktop_file});
+    if (options.window && !options.screen) {
+      live.screen = saver ? saver_window_screen : configuration_window_screen;
+      live.display_scale = !saver;
+    }
+    if (!options.window && saver) {
+      cover = cover_monitors({options.monitors.value_or(MonitorMode::each), *windows_dir,
+                              options.desktop_file, setting_arguments(options)});
       live.area = cover->owner_area;
       live.on_window_open = [&cover] { return cover->start(); };
     }
@@ -321,7 +333,8 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   // The recorder outlives the platform, whose observer writes into it.
   std::unique_ptr<GifRecorder> recorder;
   win::Platform platform(*backend, {*windows_dir, instance_key(options),
-                                    !saver_command_line(options.command_line)});
+                                    !saver_command_line(options.command_line),
+                                    setting_overrides(options)});
   platform.set_help_dirs(help_dirs(options.help_dir));
   if (!options.record_file.empty()) {
     recorder = GifRecorder::create(options.record_file, platform.screen_size(), error);
