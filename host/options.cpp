@@ -66,8 +66,11 @@ constexpr OptionSpec option_specs[] = {
     {"--help", Takes::nothing, "", "print this text and exit (also -h)"},
 };
 
-// Flags that a framework may add to a command that holds them already.
-bool may_repeat(std::string_view name) { return name == "--root" || name == "--fps"; }
+// The frameworks' options that a framework may add to a command that holds them
+// already; a second --window-id must name the same window.
+bool may_repeat(std::string_view name) {
+  return name == "--root" || name == "--fps" || name == "--window-id";
+}
 
 // The single-dash spellings of the frameworks' savers, as the long options they stand for.
 std::string long_spelling(std::string_view argument) {
@@ -128,10 +131,10 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
   else if (name == "--preview")
     options.preview = true;
   else if (name == "--window-id") {
-    options.window_id = parse_window_id(value);
-    if (!options.window_id) {
-      return "--window-id: " + quoted + " is not a window id (decimal, or hexadecimal after 0x)";
-    }
+    const std::optional<unsigned long> id = parse_window_id(value);
+    if (!id) return "--window-id: " + quoted + " is not a window id (decimal, or hexadecimal after 0x)";
+    if (options.window_id && *options.window_id != *id) return "--window-id names two windows";
+    options.window_id = id;
   } else if (name == "--monitors") {
     if (value == "each")
       options.monitors = MonitorMode::each;
@@ -239,11 +242,11 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
                                 "command line that begins with --)"};
     }
     const std::string key = " " + std::string(name) + " ";
-    if (seen.find(key) != std::string::npos) {
-      if (may_repeat(name) && equals == std::string_view::npos) continue;
+    if (seen.find(key) == std::string::npos) {
+      seen += key;
+    } else if (!may_repeat(name)) {
       return {std::nullopt, std::string(name) + " is given twice"};
     }
-    seen += key;
 
     std::string_view value;
     if (option->takes == Takes::nothing) {

@@ -189,9 +189,12 @@ TEST(Options, FrameworkFlagsMayComeTwice) {
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_TRUE(parsed.options->root);
   }
-  EXPECT_NE(parse({"--window-id", "5", "-window-id", "5"}).error.find("--window-id is given twice"),
+  const host::ParsedOptions same = parse({"--window-id", "5", "-window-id", "0x5"});
+  ASSERT_TRUE(same.options) << same.error;
+  EXPECT_EQ(same.options->window_id, 5ul);
+  EXPECT_NE(parse({"--window-id", "5", "-window-id", "6"}).error.find("--window-id names two windows"),
             std::string::npos);
-  EXPECT_NE(parse({"--root=1"}).error.find("--root takes no value"), std::string::npos);
+  EXPECT_NE(parse({"--root", "--root=1"}).error.find("--root takes no value"), std::string::npos);
 }
 
 TEST(Options, HelpAndVersionAreNoCommandLine) {
