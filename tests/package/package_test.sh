@@ -96,7 +96,12 @@ fi
 allowed='national-encoding \[usr/share/spiegelflug/ZEMLARO.HLP\]'
 lintian --pedantic --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1
 findings=$(grep -E '^[EW]: ' "$work/lintian.log" | grep -Ev "$allowed")
-if [ -z "$findings" ]; then
+if ! grep -qE "$allowed" "$work/lintian.log"; then
+  # The listed tag is always there: without it lintian did not get to the package.
+  echo "FAIL: lintian did not check the package:"
+  cat "$work/lintian.log"
+  failures=$((failures + 1))
+elif [ -z "$findings" ]; then
   echo "ok: lintian --pedantic: no error or warning but the listed ones"
 else
   echo "FAIL: lintian --pedantic:"
