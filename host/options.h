@@ -1,7 +1,8 @@
 // The host options of the command line: `spiegelflug [host options] [--] [command line]`.
 //
 // Contract: main() parses argv once with parse_options and acts on the result; nothing
-// here touches the file system or the platform. Host options are long options before the
+// here touches the file system or the platform (setting_overrides only makes the values
+// that run_program hands to it). Host options are long options before the
 // program's command line; the first argument that does not begin with "--", or everything
 // after a lone "--", is the program's command line, joined with single blanks; a lone
 // "-h" is --help. The options of the screen-saver frameworks' own convention are also
@@ -15,7 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "platform/backend.h"

@@ -35,13 +35,15 @@ lock_pid=""
 . "$here/../x11/x11_checks.sh"
 cleanup() {
   [ -n "$lock_pid" ] && kill "$lock_pid" 2>/dev/null
-  pkill -u "$uid" 2>/dev/null
+  [ -n "${uid:-}" ] && pkill -u "$uid" 2>/dev/null
   stop_xvfb
   rm -rf "$work"
 }
-uid=5000
+# A uid of this run's own, which no account and no other run of this test has: cleanup
+# ends whatever is left of it.
+uid=$((40000 + $$ % 20000))
+while getent passwd "$uid" >/dev/null || pgrep -u "$uid" >/dev/null; do uid=$((uid + 1)); done
 trap cleanup EXIT
-while getent passwd "$uid" >/dev/null; do uid=$((uid + 1)); done
 user=spiegeltest
 password=Kennwort-42
 
