@@ -94,7 +94,7 @@ else
 fi
 # The help file is the Windows 3.1 program's own, in Windows-1252 on purpose.
 allowed='national-encoding \[usr/share/spiegelflug/ZEMLARO.HLP\]'
-lintian --pedantic --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1
+lintian --pedantic --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1
 findings=$(grep -E '^[EW]: ' "$work/lintian.log" | grep -Ev "$allowed")
 if ! grep -qE "$allowed" "$work/lintian.log"; then
   # The listed tag is always there: without it lintian did not get to the package.
