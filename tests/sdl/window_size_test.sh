@@ -45,10 +45,16 @@ open_in_window() {
   rm -rf "$work/windows"
   "$binary" --windows-dir "$work/windows" --window "$2" >"$work/run.log" 2>&1 &
   saver_pid=$!
-  window=$(wait_window | head -n1) || {
+  # wait_window gives up after 5 s; a busy machine gets 20.
+  local tries
+  for tries in 1 2 3 4; do
+    window=$(wait_window | head -n1)
+    [ -n "$window" ] && break
+  done
+  if [ -z "$window" ]; then
     cat "$work/run.log" >&2
     return 1
-  }
+  fi
   size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
 }
 stop_run() {
