@@ -29,9 +29,19 @@ launcher_pid=""
 . "$here/../x11/x11_checks.sh"
 # shellcheck source=../wayland/sway.sh
 . "$here/../wayland/sway.sh"
+# stop_launcher: ends the launcher, then its savers. The launcher goes at once (swayidle
+# -w would wait for a saver it is just starting), and so can start no more.
+stop_launcher() {
+  local pid
+  if [ -n "$launcher_pid" ]; then
+    kill -KILL "$launcher_pid" 2>/dev/null
+    wait "$launcher_pid" 2>/dev/null
+    launcher_pid=""
+  fi
+  await '[ -z "$(savers)" ] || { for pid in $(savers); do kill "$pid"; done; false; }' 10
+}
 cleanup() {
-  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null
-  for pid in $(savers); do kill "$pid" 2>/dev/null; done
+  stop_launcher
   stop_xvfb
   stop_sway
   rm -rf "$work"
@@ -59,6 +69,20 @@ await() {
   done
 }
 
+# woken WHAT KEY_COMMAND: a key ends the saver. A key that comes before the saver has the
+# keyboard is repeated, as a person would press again, every 2 s for 20 s.
+woken() {
+  local presses=0 ended=false deadline=$((SECONDS + 20))
+  while [ $SECONDS -lt $deadline ]; do
+    eval "$2"
+    presses=$((presses + 1))
+    # Seen once is enough: the launcher starts the saver again when idle once more.
+    await '[ -z "$(savers)" ]' 2 && ended=true && break
+  done
+  $ended && pass "$1: a key ended the saver ($presses presses)" ||
+    fail "$1: the saver still runs after $presses keys"
+}
+
 # covered WHAT SHOT_COMMAND: the screen turns black with a few lit rectangles.
 covered() {
   local lit=0 deadline=$((SECONDS + 20))
@@ -79,12 +103,8 @@ if $with_x11; then
   await '[ -n "$(savers)" ]' 20 && pass "xautolock started the saver" ||
     fail "xautolock started no saver: $(cat "$work/xautolock.log")"
   covered xautolock 'import -window root "$work/shot.png"'
-  xdotool key space
-  await '[ -z "$(savers)" ]' 20 && pass "xautolock: a key ended the saver" ||
-    fail "xautolock: the saver still runs after a key"
-  kill "$launcher_pid" 2>/dev/null
-  wait "$launcher_pid" 2>/dev/null
-  launcher_pid=""
+  woken xautolock 'xdotool key space'
+  stop_launcher
   stop_xvfb
 fi
 
@@ -96,12 +116,8 @@ if $with_sway; then
   await '[ -n "$(savers)" ]' 20 && pass "swayidle started the saver" ||
     fail "swayidle started no saver: $(cat "$work/swayidle.log")"
   covered swayidle 'grim -o "$SWAY_OUTPUT_1" "$work/shot.png"'
-  wtype -k space
-  await '[ -z "$(savers)" ]' 20 && pass "swayidle: a key ended the saver" ||
-    fail "swayidle: the saver still runs after a key"
-  kill "$launcher_pid" 2>/dev/null
-  wait "$launcher_pid" 2>/dev/null
-  launcher_pid=""
+  woken swayidle 'wtype -k space'
+  stop_launcher
   stop_sway
 fi
 finish
