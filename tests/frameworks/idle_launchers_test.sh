@@ -69,18 +69,26 @@ await() {
   done
 }
 
-# woken WHAT KEY_COMMAND: a key ends the saver. A key that comes before the saver has the
-# keyboard is repeated, as a person would press again, every 2 s for 20 s.
+# gone PID...: none of them runs any more.
+gone() {
+  local pid
+  for pid in "$@"; do kill -0 "$pid" 2>/dev/null && return 1; done
+  return 0
+}
+
+# woken WHAT KEY_COMMAND: a key ends the running saver (the launcher may start a new one
+# once the screen is idle again). A key that comes before the saver has the keyboard is
+# repeated, as a person would press again, every 2 s for 30 s.
 woken() {
-  local presses=0 ended=false deadline=$((SECONDS + 20))
+  local presses=0 ended=false deadline=$((SECONDS + 30)) running
+  running=$(savers | tr "\n" " ")
   while [ $SECONDS -lt $deadline ]; do
     eval "$2"
     presses=$((presses + 1))
-    # Seen once is enough: the launcher starts the saver again when idle once more.
-    await '[ -z "$(savers)" ]' 2 && ended=true && break
+    await "gone $running" 2 && ended=true && break
   done
   $ended && pass "$1: a key ended the saver ($presses presses)" ||
-    fail "$1: the saver still runs after $presses keys"
+    fail "$1: the saver still runs after $presses keys (processes $running)"
 }
 
 # covered WHAT SHOT_COMMAND: the screen turns black with a few lit rectangles.
@@ -99,8 +107,13 @@ if $with_x11; then
   start_xvfb 800x600 || exit 1
   xautolock -time 10 -locker "spiegelflug /s" >"$work/xautolock.log" 2>&1 &
   launcher_pid=$!
-  await 'xautolock -locknow 2>/dev/null' 10
-  await '[ -n "$(savers)" ]' 20 && pass "xautolock started the saver" ||
+  # -locknow reaches a running xautolock only; one that is still starting may miss it.
+  deadline=$((SECONDS + 30))
+  until [ -n "$(savers)" ] || [ $SECONDS -ge $deadline ]; do
+    xautolock -locknow 2>/dev/null
+    await '[ -n "$(savers)" ]' 2
+  done
+  [ -n "$(savers)" ] && pass "xautolock started the saver" ||
     fail "xautolock started no saver: $(cat "$work/xautolock.log")"
   covered xautolock 'import -window root "$work/shot.png"'
   woken xautolock 'xdotool key space'
@@ -111,9 +124,9 @@ fi
 if $with_sway; then
   SWAY_SIZE_1=640x480
   start_sway || exit 1
-  swayidle -w timeout 1 'spiegelflug /s' >"$work/swayidle.log" 2>&1 &
+  swayidle -w timeout 2 'spiegelflug /s' >"$work/swayidle.log" 2>&1 &
   launcher_pid=$!
-  await '[ -n "$(savers)" ]' 20 && pass "swayidle started the saver" ||
+  await '[ -n "$(savers)" ]' 30 && pass "swayidle started the saver" ||
     fail "swayidle started no saver: $(cat "$work/swayidle.log")"
   covered swayidle 'grim -o "$SWAY_OUTPUT_1" "$work/shot.png"'
   woken swayidle 'wtype -k space'
