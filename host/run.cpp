@@ -135,6 +135,11 @@ std::string check_embedded(const Options& options) {
 
 // Options that need the virtual clock or the scripted input of the headless backend.
 std::string check_combination(const Options& options) {
+  if (!setting_overrides(options).empty() && !embedded(options) &&
+      !saver_command_line(options.command_line)) {
+    return "--speed, --delay, --objects, --x-velocity, --y-velocity and --intro set the saver's "
+           "settings for one run; the command line must be /s";
+  }
   if (embedded(options)) return check_embedded(options);
   if (options.monitors && (options.headless || options.window)) {
     return std::string("--monitors chooses the monitors of a full-screen saver; it cannot go with ") +
@@ -178,10 +183,12 @@ bool plain_x11_screen(const Options& options) {
 // The drawing-only saver of another Wayland output: this program again, on it.
 std::unique_ptr<monitors::SaverGroup> start_output_saver(const std::string& output,
                                                          const std::filesystem::path& windows_dir,
-                                                         const std::string& desktop_file,
+                                                         const Options& options,
                                                          std::string& error) {
+  const std::string& desktop_file = options.desktop_file;
   std::vector<std::string> words{"--backend", "wayland", "--wayland-output", output,
                                  "--windows-dir", windows_dir.string()};
+  for (std::string& word : setting_arguments(options)) words.push_back(std::move(word));
   if (!desktop_file.empty()) {
     words.push_back("--desktop");
     words.push_back(desktop_file);
@@ -284,7 +291,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       live.monitors = options.monitors.value_or(MonitorMode::each);
       live.start_drawing_saver = [&options, &windows_dir](const std::string& output,
                                                           std::string& error) {
-        return start_output_saver(output, *windows_dir, options.desktop_file, error);
+        return start_output_saver(output, *windows_dir, options, error);
       };
     }
     backend = make_wayland_backend(live, error);
@@ -294,10 +301,15 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       return exit_usage;
     }
   } else {
+    const bool saver = saver_command_line(options.command_line);
     SdlOptions live{options.window, options.screen, options.desktop_file, {}, {}};
-    if (!options.window && saver_command_line(options.command_line)) {
-      cover = cover_monitors(
-          {options.monitors.value_or(MonitorMode::each), *windows_dir, options.desktop_file});
+    if (options.window && !options.screen) {
+      live.screen = saver ? saver_window_screen : configuration_window_screen;
+      live.display_scale = !saver;
+    }
+    if (!options.window && saver) {
+      cover = cover_monitors({options.monitors.value_or(MonitorMode::each), *windows_dir,
+                              options.desktop_file, setting_arguments(options)});
       live.area = cover->owner_area;
       live.on_window_open = [&cover] { return cover->start(); };
     }
@@ -316,7 +328,8 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   // The recorder outlives the platform, whose observer writes into it.
   std::unique_ptr<GifRecorder> recorder;
   win::Platform platform(*backend, {*windows_dir, instance_key(options),
-                                    !saver_command_line(options.command_line)});
+                                    !saver_command_line(options.command_line),
+                                    setting_overrides(options)});
   platform.set_help_dirs(help_dirs(options.help_dir));
   if (const std::optional<RefusedStart> refused = check_before_run(
           platform, module,

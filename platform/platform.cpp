@@ -24,6 +24,7 @@ Platform::Platform(Backend& backend, PlatformOptions options) : backend_(backend
   current_platform = this;
   kernel_ = std::make_unique<kernel::Kernel>(backend_, faults_, std::move(options.windows_dir),
                                              std::move(options.instance_key));
+  kernel_->set_profile_overrides(kernel::ProfileOverrides(std::move(options.profile_overrides)));
   gdi_ = std::make_unique<gdi::Gdi>(backend_, faults_);
   if (options.repaint_desktop) gdi_->keep_desktop();
   user_ = std::make_unique<user::User>(backend_, faults_, *kernel_, *gdi_);

@@ -23,6 +23,7 @@
 
 #include "platform/backend.h"
 #include "platform/faults.h"
+#include "platform/kernel/profile_overrides.h"
 #include "platform/module_resource.h"
 #include "platform/win.h"
 
@@ -45,6 +46,9 @@ struct PlatformOptions {
   // visible (the configuration); it costs a copy of the screen, which a run that covers
   // the whole screen (the saver) never needs.
   bool repaint_desktop = false;
+  // Profile values served in place of the files' for this run, never written
+  // (kernel/profile_overrides.h): the settings a framework passes on the command line.
+  std::vector<kernel::ProfileOverride> profile_overrides = {};
 };
 
 // How a run ended.

@@ -41,6 +41,7 @@ class X11MonitorCover final : public MonitorCover {
       std::snprintf(id, sizeof id, "0x%lx", window);
       std::vector<std::string> words{"--window-id", id, "--windows-dir",
                                      request_.windows_dir.string()};
+      words.insert(words.end(), request_.setting_arguments.begin(), request_.setting_arguments.end());
       if (!request_.desktop_file.empty()) {
         words.push_back("--desktop");
         words.push_back(request_.desktop_file);
