@@ -49,16 +49,17 @@ void LimitSettings() {
   if (SaverSettings.usedObjects < settingMinimum) SaverSettings.usedObjects = settingMinimum;
 }
 
-// Every key on every OK, changed or not; a failed write goes unnoticed.
-void WriteSettings() {
+// Every key on every OK, changed or not. FALSE at the first write that fails: the ones
+// after it would fail the same way, each after its own wait for the lock.
+BOOL WriteSettings() {
   const LPCSTR section = SaverTexts.saverSection;
-  WriteProfileNumber(section, keySpeed, std::int16_t(SaverSettings.Speed));
-  WriteProfileNumber(section, keyXPosition, SaverSettings.xPosition);
-  WriteProfileNumber(section, keyYPosition, SaverSettings.yPosition);
-  WriteProfileNumber(section, keyXVelocity, SaverSettings.xVelocity);
-  WriteProfileNumber(section, keyYVelocity, SaverSettings.yVelocity);
-  WriteProfileNumber(section, keyUsedObjects, SaverSettings.usedObjects);
-  WriteProfileNumber(section, SaverTexts.keyPWProtected, SaverSettings.PWProtected);
+  return WriteProfileNumber(section, keySpeed, std::int16_t(SaverSettings.Speed)) &&
+         WriteProfileNumber(section, keyXPosition, SaverSettings.xPosition) &&
+         WriteProfileNumber(section, keyYPosition, SaverSettings.yPosition) &&
+         WriteProfileNumber(section, keyXVelocity, SaverSettings.xVelocity) &&
+         WriteProfileNumber(section, keyYVelocity, SaverSettings.yVelocity) &&
+         WriteProfileNumber(section, keyUsedObjects, SaverSettings.usedObjects) &&
+         WriteProfileNumber(section, SaverTexts.keyPWProtected, SaverSettings.PWProtected);
 }
 
 void InitialiseConfigureDialog(HWND dialog) {
@@ -79,7 +80,12 @@ void AcceptSettings(HWND dialog) {
   ReadFields(dialog);
   LimitSettings();
   SaverSettings.PWProtected = std::int16_t(IsDlgButtonChecked(dialog, idProtectionBox));
-  WriteSettings();
+  if (!WriteSettings()) {
+    // The user must not believe protection is on when it is not: the dialog says so and
+    // stays open, for another OK or Cancel.
+    MessageBox(dialog, textSettingsNotSaved, SaverTitle, MB_OK | MB_ICONHAND);
+    return;
+  }
   EndDialog(dialog, 1);
 }
 

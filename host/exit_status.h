@@ -33,12 +33,15 @@ enum ExitStatus : int {
   // Another saver of the same group (the one on another monitor, or the one that owns
   // input) ended without a wake-up, and this one ended with it.
   exit_group_ended = 7,
-  // The program ran out of a resource (memory, file descriptors, processes) or met an
-  // internal fault it could not go on from.
+  // The program ran out of a resource (memory, file descriptors, processes) before the
+  // run, or met a fault it could not go on from: the dialogs of a configuration run
+  // cannot be shown, the instance lock can be neither taken nor found held, the
+  // platform ended the run (RunResult::Ending::failed).
   exit_failed = 8,
 };
 
-// 128 + N: signal N (SIGINT, SIGTERM, SIGHUP) ended a full-screen or headless run.
+// 128 + N: signal N (SIGINT, SIGTERM, SIGHUP) ended a full-screen, windowed or headless
+// run; a run drawing into another program's window ends with exit_woken instead.
 constexpr int exit_signal_base = 128;
 
 }  // namespace host

@@ -64,6 +64,7 @@ struct CoverRequest {
   MonitorMode mode = MonitorMode::each;
   std::filesystem::path windows_dir;  // the other savers share it
   std::string desktop_file;           // --desktop, handed on
+  std::vector<std::string> setting_arguments;  // the run's settings (--speed ...), handed on
 };
 
 // Asks the display server for its monitors; starts nothing yet.

@@ -51,8 +51,38 @@ constexpr OptionSpec option_specs[] = {
      "draw the saver into $XSCREENSAVER_WINDOW, or the root window"},
     {"--window-id", Takes::value, "ID", "draw the saver into the X window ID (decimal or 0x...)"},
     {"--preview", Takes::nothing, "", "the saver in a small window (320x240, or --screen)"},
-    {"--help", Takes::nothing, "", "print this text"},
+    {"--speed", Takes::value, "MS", "the saver's timer interval for this run (Speed, 1..65535)"},
+    {"--delay", Takes::value, "US", "the same in microseconds, as other savers take it"},
+    {"--objects", Takes::value, "N", "rectangles on the screen for this run (usedObjects, 1..25)"},
+    {"--x-velocity", Takes::value, "N", "x velocity for this run (xVelocity, 1..25)"},
+    {"--y-velocity", Takes::value, "N", "y velocity for this run (yVelocity, 1..25)"},
+    {"--intro", Takes::value, "KIND",
+     "the intro for this run: none, black, random or 0..13 (introType);\n"
+     "                       these five never change control.ini"},
+    {"--fps", Takes::nothing, "", "print the run's figures at its end (frames, bytes sent)"},
+    {"--add-to-xscreensaver", Takes::nothing, "",
+     "add the saver to the programs: list of ~/.xscreensaver and exit"},
+    {"--version", Takes::nothing, "", "print the version and exit"},
+    {"--help", Takes::nothing, "", "print this text and exit (also -h)"},
 };
+
+// The frameworks' options that a framework may add to a command that holds them
+// already; a second --window-id must name the same window.
+bool may_repeat(std::string_view name) {
+  return name == "--root" || name == "--fps" || name == "--window-id";
+}
+
+// The single-dash spellings of the frameworks' savers, as the long options they stand for.
+std::string long_spelling(std::string_view argument) {
+  for (const std::string_view name : {"-root", "-window-id", "-delay", "-fps"}) {
+    if (argument == name ||
+        (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=')) {
+      return "-" + std::string(argument);
+    }
+  }
+  if (argument == "-h") return "--help";
+  return {};
+}
 
 const OptionSpec* find_spec(std::string_view name) {
   for (const OptionSpec& option : option_specs) {
@@ -90,15 +120,21 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     options.window = true;
   else if (name == "--help")
     options.help = true;
+  else if (name == "--version")
+    options.version = true;
+  else if (name == "--add-to-xscreensaver")
+    options.add_to_xscreensaver = true;
+  else if (name == "--fps")
+    options.fps = true;
   else if (name == "--root")
     options.root = true;
   else if (name == "--preview")
     options.preview = true;
   else if (name == "--window-id") {
-    options.window_id = parse_window_id(value);
-    if (!options.window_id) {
-      return "--window-id: " + quoted + " is not a window id (decimal, or hexadecimal after 0x)";
-    }
+    const std::optional<unsigned long> id = parse_window_id(value);
+    if (!id) return "--window-id: " + quoted + " is not a window id (decimal, or hexadecimal after 0x)";
+    if (options.window_id && *options.window_id != *id) return "--window-id names two windows";
+    options.window_id = id;
   } else if (name == "--monitors") {
     if (value == "each")
       options.monitors = MonitorMode::each;
@@ -123,6 +159,38 @@ std::string apply(Options& options, std::string_view name, std::string_view valu
     } else {
       return "--backend: " + quoted + " is neither x11 nor wayland";
     }
+  } else if (name == "--speed" || name == "--delay") {
+    if (options.speed_ms) return "--speed and --delay both set the speed; give one";
+    if (name == "--speed") {
+      options.speed_ms = parse_number<int>(value, 1, 65535);
+      if (!options.speed_ms) return "--speed: " + quoted + " is not a number of milliseconds 1..65535";
+    } else {
+      // Microseconds, rounded to the timer's milliseconds; 0 (as fast as it goes) is 1 ms.
+      const std::optional<int> micro = parse_number<int>(value, 0, 65535499);
+      if (!micro) return "--delay: " + quoted + " is not a number of microseconds 0..65535499";
+      options.speed_ms = std::max(1, (*micro + 500) / 1000);
+    }
+  } else if (name == "--objects" || name == "--x-velocity" || name == "--y-velocity") {
+    // The limits of the configuration dialog: the saver has room for 25 rectangles.
+    std::optional<int>& target = name == "--objects"      ? options.objects
+                                 : name == "--x-velocity" ? options.x_velocity
+                                                          : options.y_velocity;
+    target = parse_number<int>(value, 1, 25);
+    if (!target) return std::string(name) + ": " + quoted + " is not a whole number 1..25";
+  } else if (name == "--intro") {
+    if (value == "none")
+      options.intro_type = -3;
+    else if (value == "black")
+      options.intro_type = -2;
+    else if (value == "random")
+      options.intro_type = -1;
+    else if (value.starts_with('-')) {  // control.ini's own numbers for the three above
+      if (const std::optional<int> below = parse_number<int>(value.substr(1), 1, 3)) {
+        options.intro_type = -*below;
+      }
+    } else
+      options.intro_type = parse_number<int>(value, 0, 13);
+    if (!options.intro_type) return "--intro: " + quoted + " is not none, black, random or 0..13";
   } else if (name == "--clock") {
     // Up to the last second of the year 9999.
     options.clock_seconds = parse_number<std::int64_t>(value, 0, 253402300799);
@@ -155,12 +223,8 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
   std::size_t index = 0;
   for (; index < arguments.size(); ++index) {
     std::string_view argument = arguments[index];
-    // The frameworks' single-dash spellings stand for the long options.
-    std::string long_form;
-    if (argument == "-root" || argument == "-window-id" || argument.starts_with("-window-id=")) {
-      long_form = "-" + std::string(argument);
-      argument = long_form;
-    }
+    const std::string long_form = long_spelling(argument);
+    if (!long_form.empty()) argument = long_form;
     if (argument == "--") {
       ++index;
       break;
@@ -177,11 +241,12 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
                                 "' (spiegelflug --help lists them; put -- before a "
                                 "command line that begins with --)"};
     }
-    const std::string key = std::string(name) + " ";
-    if (seen.find(key) != std::string::npos) {
+    const std::string key = " " + std::string(name) + " ";
+    if (seen.find(key) == std::string::npos) {
+      seen += key;
+    } else if (!may_repeat(name)) {
       return {std::nullopt, std::string(name) + " is given twice"};
     }
-    seen += key;
 
     std::string_view value;
     if (option->takes == Takes::nothing) {
@@ -230,5 +295,46 @@ std::string usage_text() {
       "run, 3 when a headless run could never receive another message.\n";
   return text;
 }
+
+namespace {
+
+struct Setting {
+  std::optional<int> Options::*field;
+  const char* option;
+  const char* section;
+  const char* key;
+};
+// The saver's own section, and the one that the whole saver collection shares.
+constexpr Setting settings[] = {
+    {&Options::speed_ms, "--speed", "Screen Saver.Zemlaro Spiegelflug", "Speed"},
+    {&Options::objects, "--objects", "Screen Saver.Zemlaro Spiegelflug", "usedObjects"},
+    {&Options::x_velocity, "--x-velocity", "Screen Saver.Zemlaro Spiegelflug", "xVelocity"},
+    {&Options::y_velocity, "--y-velocity", "Screen Saver.Zemlaro Spiegelflug", "yVelocity"},
+    {&Options::intro_type, "--intro", "Screen Saver.Zemlaro", "introType"},
+};
+
+}  // namespace
+
+std::vector<win::kernel::ProfileOverride> setting_overrides(const Options& options) {
+  std::vector<win::kernel::ProfileOverride> overrides;
+  for (const Setting& setting : settings) {
+    if (const std::optional<int>& value = options.*setting.field) {
+      overrides.push_back({"control.ini", setting.section, setting.key, std::to_string(*value)});
+    }
+  }
+  return overrides;
+}
+
+std::vector<std::string> setting_arguments(const Options& options) {
+  std::vector<std::string> words;
+  for (const Setting& setting : settings) {
+    if (const std::optional<int>& value = options.*setting.field) {
+      words.push_back(std::string(setting.option) + "=" + std::to_string(*value));
+    }
+  }
+  return words;
+}
+
+std::string version_text() { return "spiegelflug " SPIEGELFLUG_VERSION "\n"; }
 
 }  // namespace host

@@ -17,6 +17,7 @@
 #include "host/monitor_cover.h"
 #include "host/monitors/saver_group.h"
 #include "host/png_io.h"
+#include "host/run_checks.h"
 #include "host/sdl/sdl_backend.h"
 #include "host/stop_signal.h"
 #include "host/help_dirs.h"
@@ -134,6 +135,11 @@ std::string check_embedded(const Options& options) {
 
 // Options that need the virtual clock or the scripted input of the headless backend.
 std::string check_combination(const Options& options) {
+  if (!setting_overrides(options).empty() && !embedded(options) &&
+      !saver_command_line(options.command_line)) {
+    return "--speed, --delay, --objects, --x-velocity, --y-velocity and --intro set the saver's "
+           "settings for one run; the command line must be /s";
+  }
   if (embedded(options)) return check_embedded(options);
   if (options.monitors && (options.headless || options.window)) {
     return std::string("--monitors chooses the monitors of a full-screen saver; it cannot go with ") +
@@ -174,27 +180,23 @@ bool plain_x11_screen(const Options& options) {
          (driver == nullptr || std::strcmp(driver, "x11") == 0);
 }
 
-// The drawing-only savers of the other Wayland outputs: this program again, on each.
-std::unique_ptr<monitors::SaverGroup> start_output_savers(const std::vector<std::string>& outputs,
-                                                          const std::filesystem::path& windows_dir,
-                                                          const std::string& desktop_file) {
-  std::vector<std::vector<std::string>> arguments;
-  for (const std::string& output : outputs) {
-    std::vector<std::string> words{"--backend", "wayland", "--wayland-output", output,
-                                   "--windows-dir", windows_dir.string()};
-    if (!desktop_file.empty()) {
-      words.push_back("--desktop");
-      words.push_back(desktop_file);
-    }
-    words.push_back("/s");
-    arguments.push_back(std::move(words));
+// The drawing-only saver of another Wayland output: this program again, on it.
+std::unique_ptr<monitors::SaverGroup> start_output_saver(const std::string& output,
+                                                         const std::filesystem::path& windows_dir,
+                                                         const Options& options,
+                                                         std::string& error) {
+  const std::string& desktop_file = options.desktop_file;
+  std::vector<std::string> words{"--backend", "wayland", "--wayland-output", output,
+                                 "--windows-dir", windows_dir.string()};
+  for (std::string& word : setting_arguments(options)) words.push_back(std::move(word));
+  if (!desktop_file.empty()) {
+    words.push_back("--desktop");
+    words.push_back(desktop_file);
   }
-  std::string error;
+  words.push_back("/s");
   const std::string program = monitors::SaverGroup::this_program();
-  std::unique_ptr<monitors::SaverGroup> group =
-      program.empty() ? nullptr : monitors::SaverGroup::start(program, arguments, error);
-  if (!group) report("cannot start the other outputs' savers (" + error + "); they stay blank");
-  return group;
+  if (program.empty()) error = "the system does not tell this program's path";
+  return program.empty() ? nullptr : monitors::SaverGroup::start(program, {words}, error);
 }
 
 // One drawing-only saver may run on each output beside the one that owns input.
@@ -234,24 +236,24 @@ class TickObserver {
   std::uint32_t ticks_ = 0;
 };
 
-int exit_status(const win::RunResult& result, bool headless) {
+int exit_status(const win::RunResult& result) {
   using Ending = win::RunResult::Ending;
   switch (result.ending) {
     case Ending::returned:
       return result.exit_code;
     case Ending::stopped:
       if (end_requested()) return requested_end_status();
-      // A live run ended by a signal ends as a saver run does.
-      return headless && stop_signal() != 0 ? exit_signal_base + stop_signal() : exit_woken;
+      // Only the tick limit stops a run without a signal.
+      return stop_signal() != 0 ? exit_signal_base + stop_signal() : exit_woken;
     case Ending::stalled:
       report(result.message);
       report("hint: give the program the input it waits for with --input FILE");
       return exit_stalled;
     case Ending::failed:
       report(result.message);
-      return exit_usage;
+      return exit_failed;
   }
-  return exit_usage;
+  return exit_failed;
 }
 
 }  // namespace
@@ -272,7 +274,6 @@ int run_program(const Options& options, const win::ModuleResource& module) {
 
   // A full-screen saver covers every monitor; it outlives the backend and the platform.
   std::unique_ptr<MonitorCover> cover;
-  std::unique_ptr<monitors::SaverGroup> output_savers;  // on Wayland
   std::unique_ptr<win::Backend> backend;
   HeadlessBackend* headless = nullptr;
   if (options.headless) {
@@ -288,8 +289,9 @@ int run_program(const Options& options, const win::ModuleResource& module) {
     WaylandOptions live{options.desktop_file, MonitorMode::primary, options.wayland_output, {}};
     if (options.wayland_output.empty() && saver_command_line(options.command_line)) {
       live.monitors = options.monitors.value_or(MonitorMode::each);
-      live.on_open = [&output_savers, &options, &windows_dir](const std::vector<std::string>& outputs) {
-        output_savers = start_output_savers(outputs, *windows_dir, options.desktop_file);
+      live.start_drawing_saver = [&options, &windows_dir](const std::string& output,
+                                                          std::string& error) {
+        return start_output_saver(output, *windows_dir, options, error);
       };
     }
     backend = make_wayland_backend(live, error);
@@ -299,10 +301,15 @@ int run_program(const Options& options, const win::ModuleResource& module) {
       return exit_usage;
     }
   } else {
+    const bool saver = saver_command_line(options.command_line);
     SdlOptions live{options.window, options.screen, options.desktop_file, {}, {}};
-    if (!options.window && saver_command_line(options.command_line)) {
-      cover = cover_monitors(
-          {options.monitors.value_or(MonitorMode::each), *windows_dir, options.desktop_file});
+    if (options.window && !options.screen) {
+      live.screen = saver ? saver_window_screen : configuration_window_screen;
+      live.display_scale = !saver;
+    }
+    if (!options.window && saver) {
+      cover = cover_monitors({options.monitors.value_or(MonitorMode::each), *windows_dir,
+                              options.desktop_file, setting_arguments(options)});
       live.area = cover->owner_area;
       live.on_window_open = [&cover] { return cover->start(); };
     }
@@ -321,8 +328,15 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   // The recorder outlives the platform, whose observer writes into it.
   std::unique_ptr<GifRecorder> recorder;
   win::Platform platform(*backend, {*windows_dir, instance_key(options),
-                                    !saver_command_line(options.command_line)});
+                                    !saver_command_line(options.command_line),
+                                    setting_overrides(options)});
   platform.set_help_dirs(help_dirs(options.help_dir));
+  if (const std::optional<RefusedStart> refused = check_before_run(
+          platform, module,
+          saver_command_line(options.command_line) ? RunKind::saver : RunKind::configuration)) {
+    report(refused->reason);
+    return refused->status;
+  }
   if (!options.record_file.empty()) {
     recorder = GifRecorder::create(options.record_file, platform.screen_size(), error);
     if (!recorder) {
@@ -336,7 +350,7 @@ int run_program(const Options& options, const win::ModuleResource& module) {
   }
 
   const win::RunResult result = platform.run(module, options.command_line);
-  int status = exit_status(result, options.headless);
+  int status = exit_status(result);
 
   if (!options.snapshot_file.empty() &&
       !write_png(options.snapshot_file, platform.screen(), error)) {

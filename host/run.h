@@ -2,10 +2,12 @@
 // what is written at its end.
 //
 // Contract: main() calls run_program once with parsed options. It prints every
-// diagnostic itself (stderr, "spiegelflug: ...") and returns the process exit status:
-// WinMain's result; 0 when a tick limit ended the run (128 + the signal for SIGINT and
-// SIGTERM); 2 for a bad option value, an unreadable file or a failed run; 3 when a
-// headless run could never receive another message.
+// diagnostic itself (stderr, "spiegelflug: ...") and returns the process exit status
+// (host/exit_status.h): WinMain's result; exit_woken when a tick limit ended the run,
+// 128 + the signal for SIGINT, SIGTERM and SIGHUP; a backend's requested end; and for a
+// run that refuses to start, the status of the check that failed (run_checks.h), before
+// anything is covered. Resource faults inside the run do not end it (the platform
+// drops the message that met one); what escapes is main()'s to catch.
 #pragma once
 
 #include "host/options.h"

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <iterator>
 
 namespace host {
 
@@ -10,15 +11,16 @@ volatile std::sig_atomic_t received_signal = 0;
 // The first requested status, or none_requested; a watcher thread may request too.
 constexpr int none_requested = -1;
 std::atomic<int> end_status{none_requested};
-// What handled the signals before: the display library's own handler on a display,
-// which turns them into a quit event that wakes its wait.
-struct sigaction previous_interrupt {};
-struct sigaction previous_termination {};
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// What handled the signals before, in the order of stop_signals: the display library's
+// own handler on a display, which turns them into a quit event that wakes its wait.
+struct sigaction previous_handlers[std::size(stop_signals)] {};
 
 extern "C" void record_signal(int number) {
   received_signal = number;
-  const struct sigaction& previous =
-      number == SIGINT ? previous_interrupt : previous_termination;
+  std::size_t slot = 0;
+  while (slot + 1 < std::size(stop_signals) && stop_signals[slot] != number) ++slot;
+  const struct sigaction& previous = previous_handlers[slot];
   if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
       previous.sa_handler != SIG_IGN) {
     previous.sa_handler(number);
@@ -32,8 +34,9 @@ void install_stop_signals() {
   sigemptyset(&action.sa_mask);
   // A second signal ends the process at once, should the run never reach GetMessage.
   action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, &previous_interrupt);
-  sigaction(SIGTERM, &action, &previous_termination);
+  for (std::size_t slot = 0; slot < std::size(stop_signals); ++slot) {
+    sigaction(stop_signals[slot], &action, &previous_handlers[slot]);
+  }
 }
 
 int stop_signal() { return received_signal; }

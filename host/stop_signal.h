@@ -1,9 +1,10 @@
-// SIGINT and SIGTERM as a request to end the run in order, and the backends' own
+// SIGINT, SIGTERM and SIGHUP as a request to end the run in order, and the backends' own
 // requests to end it, each with the exit status that says why.
 //
 // Contract: the host installs the handlers once, after the backend is made; the backend
 // asks stop_signal() in stop_requested(), so the run ends at the next GetMessage (and a
-// wait for a lock ends at once), and the snapshot and the recording are still written.
+// wait for a lock ends at once), the snapshot and the recording are still written, and
+// the instance lock file is removed.
 // The handler records the signal and passes it on to the handler installed before it
 // (on a display, the display library's, which wakes its wait for events).
 #pragma once

@@ -119,11 +119,15 @@ BOOL CheckAndWritePassword(HWND dialog, char* oldText, char* newText, char* conf
     return FALSE;
   }
 
-  EndDialog(dialog, 1);
   // An empty new password writes an empty value, which removes the password.
   EncodePassword(newText);
-  WritePrivateProfileString(SaverTexts.systemSection, SaverTexts.keyPassword, newText,
-                            SaverTexts.profileFile);
+  if (!WritePrivateProfileString(SaverTexts.systemSection, SaverTexts.keyPassword, newText,
+                                 SaverTexts.profileFile)) {
+    // The old password still holds; the dialog stays open for another OK or Cancel.
+    MessageBox(dialog, textPasswordNotChanged, SaverTitle, MB_OK | MB_ICONHAND);
+    return FALSE;
+  }
+  EndDialog(dialog, 1);
   QuitHelp(dialog);
   return TRUE;
 }

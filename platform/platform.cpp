@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 namespace win {
@@ -22,6 +24,7 @@ Platform::Platform(Backend& backend, PlatformOptions options) : backend_(backend
   current_platform = this;
   kernel_ = std::make_unique<kernel::Kernel>(backend_, faults_, std::move(options.windows_dir),
                                              std::move(options.instance_key));
+  kernel_->set_profile_overrides(kernel::ProfileOverrides(std::move(options.profile_overrides)));
   gdi_ = std::make_unique<gdi::Gdi>(backend_, faults_);
   if (options.repaint_desktop) gdi_->keep_desktop();
   user_ = std::make_unique<user::User>(backend_, faults_, *kernel_, *gdi_);
@@ -66,12 +69,29 @@ void Platform::set_tick_observer(std::function<void()> observer) {
   });
 }
 
+bool Platform::prepare_dialogs(const ModuleResource& module, std::string& error) {
+  try {
+    user::open_dialog_fonts(user_->dialogs(), module);
+    return true;
+  } catch (const gdi::FontUnavailable& failure) {
+    error = failure.what();
+  } catch (const std::bad_alloc&) {
+    error = "out of memory while opening the dialog fonts";
+  }
+  return false;
+}
+
+bool Platform::check_profile(std::string_view file_name, std::string& error) {
+  return kernel_->profiles().check(file_name, error) !=
+         kernel::ProfileStore::FileState::unreadable;
+}
+
 RunResult Platform::run(const ModuleResource& module, std::string_view command_line) {
-  kernel::LoadedModule loaded = kernel_->load_module(module);
   // WinMain gets a modifiable, zero-terminated copy, as the task's command line is.
   std::vector<char> line(command_line.begin(), command_line.end());
   line.push_back('\0');
   try {
+    const kernel::LoadedModule loaded = kernel_->load_module(module);
     const int result = module.winMain(loaded.instance, loaded.previous_instance, line.data(),
                                       SW_SHOWNORMAL);
     return {RunResult::Ending::returned, result, {}};

@@ -23,6 +23,7 @@
 
 #include "platform/backend.h"
 #include "platform/faults.h"
+#include "platform/kernel/profile_overrides.h"
 #include "platform/module_resource.h"
 #include "platform/win.h"
 
@@ -45,6 +46,9 @@ struct PlatformOptions {
   // visible (the configuration); it costs a copy of the screen, which a run that covers
   // the whole screen (the saver) never needs.
   bool repaint_desktop = false;
+  // Profile values served in place of the files' for this run, never written
+  // (kernel/profile_overrides.h): the settings a framework passes on the command line.
+  std::vector<kernel::ProfileOverride> profile_overrides = {};
 };
 
 // How a run ended.
@@ -53,7 +57,9 @@ struct RunResult {
     returned,  // WinMain returned; exit_code is its result
     stopped,   // the backend asked to stop (tick limit, signal); exit_code 0
     stalled,   // GetMessage would have waited for ever (headless); exit_code 3
-    failed,    // the platform cannot go on (no dialog font, ...); exit_code 2
+    // the platform cannot go on (a profile file never read unreadable, no instance
+    // lock); exit_code 2
+    failed,
   };
   Ending ending = Ending::returned;
   int exit_code = 0;
@@ -80,6 +86,18 @@ class Platform {
   // Loads the module, finds whether another copy runs (the instance lock in the Windows
   // folder) and calls its WinMain with the command line.
   RunResult run(const ModuleResource& module, std::string_view command_line);
+  // Before run(), while nothing is on the screen yet:
+  // Opens every font that the dialogs of `module` and its message boxes draw with, so
+  // that a dialog made during the run needs no font lookup and no file (a protected
+  // saver's password prompt must be possible at any key). false, with the reason in
+  // `error`, when one cannot be had.
+  bool prepare_dialogs(const ModuleResource& module, std::string& error);
+  // Reads the profile file `file_name` of the Windows folder once, so that a read during
+  // the run that fails (no file descriptor left) gives this text, never the defaults.
+  // false, with the reason in `error`, when the file exists but cannot be read; a
+  // missing file is no fault (the program's defaults hold).
+  bool check_profile(std::string_view file_name, std::string& error);
+
   // Loads the module without calling its WinMain, for a benchmark that drives the
   // program's procedures itself; returns its instance.
   HINSTANCE load_module(const ModuleResource& module);

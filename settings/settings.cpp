@@ -7,6 +7,9 @@ SaverTextsRecord SaverTexts;
 HINSTANCE moduleInstance;
 
 const char SaverTitle[] = "ZEMLARO: SPIEGELFLUG";
+const char textSettingsNotSaved[] = "Die Einstellungen konnten nicht gespeichert werden.";
+const char textPasswordNotChanged[] =
+    "Das Kennwort konnte nicht gespeichert werden; es bleibt unver\xE4ndert.";
 
 const char keySpeed[] = "Speed";
 const char keyXPosition[] = "xPosition";
@@ -54,9 +57,9 @@ void LoadSettings() {
       GetPrivateProfileInt(section, SaverTexts.keyPWProtected, 0, file);
 }
 
-void WriteProfileNumber(LPCSTR section, LPCSTR key, std::int16_t value) {
+BOOL WriteProfileNumber(LPCSTR section, LPCSTR key, std::int16_t value) {
   char text[numberTextCapacity];
   // wsprintf reads %d as a 16-bit argument, promoted to int on the way.
   wsprintf(text, "%d", static_cast<int>(value));
-  WritePrivateProfileString(section, key, text, SaverTexts.profileFile);
+  return WritePrivateProfileString(section, key, text, SaverTexts.profileFile);
 }

@@ -61,8 +61,13 @@ extern SaverSettingsRecord SaverSettings;
 extern SaverTextsRecord SaverTexts;
 extern win::HINSTANCE moduleInstance;
 
-// Caption of the password prompt, the wrong-password notice and the failed-help box.
+// Caption of the password prompt, the wrong-password notice, the failed-help box and
+// the boxes that say a write of the settings failed.
 extern const char SaverTitle[];
+// What the configuration and the change-password dialog say when control.ini could not
+// be written (read-only, its folder locked by another program, the disk full).
+extern const char textSettingsNotSaved[];
+extern const char textPasswordNotChanged[];
 
 // Fixed names of the profile file that are not in the string table.
 extern const char keySpeed[];
@@ -79,6 +84,6 @@ void LoadTexts();
 // Reads the seven keys of saverSection in profileFile, each with its default, unchecked.
 // Needs saverSection and LoadTexts.
 void LoadSettings();
-// Writes value as signed decimal ("%d") under key in section of profileFile. Whether the
-// write succeeded is not looked at.
-void WriteProfileNumber(win::LPCSTR section, win::LPCSTR key, std::int16_t value);
+// Writes value as signed decimal ("%d") under key in section of profileFile; the
+// write's result (FALSE when it failed).
+win::BOOL WriteProfileNumber(win::LPCSTR section, win::LPCSTR key, std::int16_t value);

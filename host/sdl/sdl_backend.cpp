@@ -369,7 +369,9 @@ std::unique_ptr<win::Backend> open_sdl_backend(const SdlOptions& options, std::s
     SDL_Quit();
     return nullptr;
   }
-  WindowMode mode = options.window ? WindowMode::window : WindowMode::full_screen;
+  WindowMode mode = !options.window         ? WindowMode::full_screen
+                    : options.display_scale ? WindowMode::window_at_display_scale
+                                            : WindowMode::window;
   if (options.area && !options.window) {
     const SDL_Rect wanted{options.area->left, options.area->top,
                           options.area->right - options.area->left,

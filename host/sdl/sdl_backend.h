@@ -29,6 +29,9 @@ struct SdlOptions {
   // returns are kept above the others as the saver's own window is, and they and the
   // window follow the monitors.
   std::function<CoverStart()> on_window_open;
+  // A window of its own at the display's own pixel scale (1:1, a whole multiple on a
+  // high-DPI display) instead of the largest whole multiple that fits: the configuration.
+  bool display_scale = false;
 };
 
 // Loads the module and opens the display. On failure returns nullptr and says why in

@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "host/sdl/x11_window.h"
 
@@ -10,14 +11,28 @@ namespace {
 
 constexpr const char* window_title = "Spiegelflug";
 
-// A window for the screen: the largest whole multiple of its size that fits the
-// display, so the pixels stay even; a screen larger than the display is shrunk to fit.
-SDL_Rect window_bounds(win::ScreenSize screen, const SDL_Rect& display) {
+bool own_window(WindowMode mode) {
+  return mode == WindowMode::window || mode == WindowMode::window_at_display_scale;
+}
+
+// How many device pixels the display gives a pixel of a 96-dpi screen: 1, or a whole
+// multiple on a high-DPI display (as far as SDL knows its physical size).
+int display_scale() {
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) return 1;
+  return std::max(1, static_cast<int>(dpi / 96));
+}
+
+// A window for the screen at a whole multiple of its size, so that every pixel of the
+// screen is a square block of the window's and text stays sharp: the largest multiple
+// that fits the display, or at most `most` times; a screen larger than the display is
+// shrunk to fit.
+SDL_Rect window_bounds(win::ScreenSize screen, const SDL_Rect& display, int most) {
   // Leave room for the window manager's frame and panels.
   const int usable_width = std::max(1, display.w * 9 / 10);
   const int usable_height = std::max(1, display.h * 9 / 10);
-  const int factor = std::max(1, std::min(usable_width / screen.width,
-                                          usable_height / screen.height));
+  const int factor = std::max(1, std::min({usable_width / screen.width,
+                                           usable_height / screen.height, most}));
   int width = screen.width * factor;
   int height = screen.height * factor;
   if (width > usable_width || height > usable_height) {
@@ -41,7 +56,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize scre
   if (mode == WindowMode::full_screen && !x11_display()) {
     window = SDL_CreateWindow(window_title, display.x, display.y, display.w, display.h,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
-  } else if (mode != WindowMode::window) {
+  } else if (!own_window(mode)) {
     // A borderless window over the display is the whole screen at once. With no window
     // manager nothing needs asking, and it is override-redirect, so that a manager
     // started later cannot take it over; a manager is asked, before the window first
@@ -55,7 +70,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize scre
       SDL_ShowWindow(window);
     }
   } else {
-    const SDL_Rect bounds = window_bounds(screen, display);
+    const int most = mode == WindowMode::window ? std::numeric_limits<int>::max() : display_scale();
+    const SDL_Rect bounds = window_bounds(screen, display, most);
     window = SDL_CreateWindow(window_title, bounds.x, bounds.y, bounds.w, bounds.h,
                               SDL_WINDOW_RESIZABLE);
   }
@@ -64,7 +80,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(WindowMode mode, win::ScreenSize scre
     return nullptr;
   }
   std::unique_ptr<SdlWindow> made(new SdlWindow(window, mode));
-  if (mode != WindowMode::window) {
+  if (!own_window(mode)) {
     // The saver owns the screen: input must reach no other program while it runs.
     SDL_RaiseWindow(window);
     made->guard_ = start_x11_guard(window, display, window_manager);
@@ -83,7 +99,7 @@ SdlWindow::SdlWindow(SDL_Window* window, WindowMode mode) : window_(window), mod
 SdlWindow::~SdlWindow() {
   if (guard_) {
     guard_.reset();
-  } else if (mode_ != WindowMode::window) {
+  } else if (!own_window(mode_)) {
     SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
     SDL_SetWindowMouseGrab(window_, SDL_FALSE);
   }

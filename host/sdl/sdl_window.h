@@ -21,8 +21,11 @@
 namespace host::sdl {
 
 // covering: a borderless window over exactly the given area (several monitors), kept
-// out of the window manager's hands, with the grabs of full screen.
-enum class WindowMode { full_screen, covering, window };
+// out of the window manager's hands, with the grabs of full screen. window: a window of
+// its own at the largest whole multiple of the screen that fits the display;
+// window_at_display_scale: the same at 1:1, or the display's whole multiple on a
+// high-DPI display (a dialog, which needs no more room than it has).
+enum class WindowMode { full_screen, covering, window, window_at_display_scale };
 
 class SdlWindow {
  public:

@@ -1,34 +1,50 @@
 // The Wayland backend: the saver on the compositor's outputs.
 //
-// Implements: the outputs covered (host/monitors' plan over the compositor's outputs,
-// wayland_backend.h), screen size (the owner's output in pixels, or the box around all
-// of them), the initial screen (the --desktop file, else a copy of each output through
-// screencopy, taken before any surface of ours exists, else the built-in desktop), the real clock, waits for input that poll the
-// compositor's connection and the signal pipe until the deadline (no polling loop),
-// keyboard and pointer input (wayland_input.cpp), the covering surface and its
-// protection (wayland_surface.cpp; with the layer shell, an input inhibitor sends all
-// of the seat's input to the saver while it runs, as a grab does on X11), presenting
-// damage (wayland_presenter.cpp), SIGINT and SIGTERM as a request to stop, the
-// SPIEGELFLUG_STATS=1 figures on stderr at the end.
+// Implements: the outputs covered (output_plan.h over the compositor's outputs, planned
+// again whenever one comes, goes or changes its mode or place, so a new output is
+// covered at once and one that goes takes only its own part with it), screen size (the
+// owner's output in pixels at the start, or the box around all of them; it stays), the
+// initial screen (the --desktop file, else a copy of each output through screencopy,
+// taken before any surface of ours exists, else the built-in desktop), the real clock,
+// waits for input that poll the compositor's connection and the signal pipe until the
+// deadline (no polling loop), keyboard and pointer input (wayland_input.cpp), the
+// covering surfaces and their protection (wayland_surface.cpp; with the layer shell, an
+// input inhibitor sends all of the seat's input to the saver while it runs, as a grab
+// does on X11), presenting damage (wayland_presenter.cpp), the drawing-only savers of
+// the other outputs, SIGINT and SIGTERM as a request to stop, the SPIEGELFLUG_STATS=1
+// figures on stderr at the end.
+// Before anything is covered it makes sure that keys can be read for the whole run
+// (the keymap and the compose table loaded, descriptors to spare for the keymaps and
+// buffers still to come); it refuses to cover otherwise.
 // Does not implement: warping the pointer (Wayland lets no client do it), --window and
-// --screen (host/run.cpp refuses them here), outputs added while it runs.
-// The surface opens at the first present or wait, not earlier: a saver that ends at
+// --screen (host/run.cpp refuses them here).
+// The surfaces open at the first present or wait, not earlier: a saver that ends at
 // once (another copy runs) shows nothing.
 #include "host/wayland/wayland_backend.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <optional>
+#include <set>
+#include <system_error>
 #include <vector>
 
 #include "host/desktop_picture.h"
+#include "host/live_figures.h"
 #include "host/monitors/monitor_plan.h"
 #include "host/png_io.h"
-#include "host/live_figures.h"
 #include "host/stop_signal.h"
+#include "host/wayland/output_plan.h"
 #include "host/wayland/screencopy.h"
 #include "host/wayland/signal_pipe.h"
 #include "host/wayland/wayland_display.h"
@@ -46,45 +62,85 @@ using namespace host::wayland;
 
 // How long the compositor may take to answer the first configure or a screencopy.
 constexpr int compositor_answer_ms = 2000;
+// Descriptors that must stay free once the screen is covered: a keymap arrives as one
+// (a seat whose keyboard appears later sends it at the first key), every new buffer's
+// memory is one while it is mapped, the cursor theme keeps one, each output that comes
+// costs its drawing-only saver four, and the prompt reads its files. The client library
+// cannot take a descriptor the process has no room for: the connection breaks.
+constexpr int spare_descriptors = 16;
+// The screen of a drawing-only saver whose output is gone before it could see it.
+constexpr int absent_output_width = 640, absent_output_height = 480;
 
 // One surface of the screen: the output it covers and the screen pixels it shows
-// (none for a clear surface that only takes the pointer).
+// (none for a clear or black surface).
 struct Part {
   const Output* output = nullptr;
-  win::PixelRect area{};
   Paint paint = Paint::drawn;
+  win::PixelRect area{};
   KeyboardFocus keyboard = KeyboardFocus::none;
   PointerInput pointer = PointerInput::taken;
+  int scale = 1;
   std::unique_ptr<CoverSurface> surface;
   std::unique_ptr<Presenter> presenter;
+  bool shown = false;  // its first buffer is attached
+};
+
+// The same surface serves a new plan when it shows the same thing on the same output.
+bool same_cover(const Part& part, const Part& wanted) {
+  return part.output == wanted.output && part.paint == wanted.paint && part.area == wanted.area &&
+         part.pointer == wanted.pointer && part.scale == wanted.scale;
+}
+
+// Where an output lies in the compositor's layout, which counts logical pixels.
+win::PixelRect layout_area(const Output& output) {
+  return {output.x, output.y, output.x + output.width() / output.scale,
+          output.y + output.height() / output.scale};
+}
+
+// The descriptors this process may still open; nothing where the system does not tell.
+std::optional<long> free_descriptors() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return std::nullopt;
+  long open = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] != '.') ++open;
+  }
+  closedir(folder);
+  return static_cast<long>(limit.rlim_cur) - open;
+}
+
+// A drawing-only saver of another output and the descriptor that tells its end.
+struct DrawingSaver {
+  std::unique_ptr<monitors::SaverGroup> group;
+  int pidfd = -1;
 };
 
 class WaylandBackend final : public win::Backend {
  public:
-  WaylandBackend(std::unique_ptr<Display> display, std::vector<Part> parts, win::ScreenSize screen,
-                 std::vector<std::uint32_t> picture, bool takes_input,
-                 std::function<void()> on_open, std::chrono::steady_clock::time_point start)
+  WaylandBackend(std::unique_ptr<Display> display, const WaylandOptions& options,
+                 CoverLayout layout, std::vector<std::uint32_t> picture,
+                 std::chrono::steady_clock::time_point start)
       : display_(std::move(display)),
-        on_open_(std::move(on_open)),
-        screen_(screen),
-        source_(screen, std::move(picture)),
-        parts_(std::move(parts)),
+        start_drawing_saver_(options.start_drawing_saver),
+        layout_(std::move(layout)),
+        source_(layout_.screen, std::move(picture)),
         start_(start),
         stats_(live_figures_wanted()) {
-    if (takes_input) seat_ = std::make_unique<Seat>(*display_, queue_);
-    for (Part& part : parts_) {
-      if (part.paint == Paint::drawn) part.presenter = std::make_unique<Presenter>(source_, part.area);
-    }
+    if (layout_.drawing_only_output.empty()) seat_ = std::make_unique<Seat>(*display_, queue_);
   }
 
   ~WaylandBackend() override {
     if (stats_) print_stats();
+    // The other outputs' savers end first: their surfaces lie above ours.
+    while (!savers_.empty()) end_saver(std::string(savers_.begin()->first));
     if (inhibitor_ != nullptr) zwlr_input_inhibitor_v1_destroy(inhibitor_);
     // The presenters go before their surfaces, the seat before the connection.
     for (Part& part : parts_) part.presenter.reset();
   }
 
-  win::ScreenSize screen_size() const override { return screen_; }
+  win::ScreenSize screen_size() const override { return layout_.screen; }
 
   std::vector<std::uint32_t> take_initial_screen() override {
     return source_.take_initial_picture();
@@ -125,25 +181,45 @@ class WaylandBackend final : public win::Backend {
   void warp_cursor(int, int) override {}
 
   // The signal too, so that a wait outside wait_input (for a lock) sees it at once.
-  bool stop_requested() override { return stop_ || stop_signal() != 0 || end_requested(); }
+  bool stop_requested() override {
+    // The SIGTERM that a drawing-only saver's end brings (host/monitors) comes after that
+    // saver's end, which its descriptor already tells.
+    if (stop_signal() != 0) note_ended_savers();
+    return stop_ || stop_signal() != 0 || end_requested();
+  }
 
  private:
-  // Opens and maps the surfaces if they are not open yet; a surface that cannot open
-  // ends the run.
+  // Checks that the run can read keys, opens and maps the first plan's surfaces and
+  // takes the seat, if not done yet. Refuses the run where it cannot.
   void open_surfaces();
-  [[noreturn]] void fail(const std::string& message) {
-    // present() and wait_input() run inside GetMessage, which ends the run this way.
-    throw win::RunInterrupted{win::RunResult::Ending::failed, message};
-  }
+  // Brings the surfaces and the drawing-only savers in line with the outputs as they are
+  // now. At the start, a surface that cannot be made refuses the run; later it is said
+  // on stderr, and what is covered stays covered.
+  void replan(bool at_start);
+  // Opens and shows the surfaces of `parts` that have none; false with `error` set when
+  // one cannot be made (the others are shown).
+  bool show_new(std::vector<Part>& parts, std::string& error);
+  void start_saver(const std::string& output);
+  void end_saver(const std::string& output);
+  void note_ended_savers();
+
+  // Nothing covered yet, and nothing will be: the run ends with exit_cannot_cover.
+  [[noreturn]] void refuse(const std::string& message);
+  // The compositor's connection broke after the screen was covered.
+  [[noreturn]] void connection_lost();
   void print_stats();
 
   std::unique_ptr<Display> display_;
-  std::function<void()> on_open_;
-  win::ScreenSize screen_;
+  std::function<std::unique_ptr<monitors::SaverGroup>(const std::string&, std::string&)>
+      start_drawing_saver_;
+  CoverLayout layout_;
   ScreenSource source_;
   std::deque<win::InputEvent> queue_;
   std::unique_ptr<Seat> seat_;  // null for a drawing-only saver
-  std::vector<Part> parts_;
+  std::vector<Part> parts_;     // the owner's drawn part first, if it has one
+  const Output* owner_output_ = nullptr;
+  std::map<std::string, DrawingSaver> savers_;  // by output name
+  std::set<std::string> no_saver_;              // outputs whose saver could not start
   bool opened_ = false;
   zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
   bool stop_ = false;
@@ -152,47 +228,223 @@ class WaylandBackend final : public win::Backend {
   std::optional<std::uint32_t> first_frame_ms_;
 };
 
+void WaylandBackend::refuse(const std::string& message) {
+  std::fprintf(stderr, "spiegelflug: the saver covers nothing: %s\n", message.c_str());
+  request_end(exit_cannot_cover);
+  // present() and wait_input() run inside GetMessage, which ends the run this way.
+  throw win::RunInterrupted{win::RunResult::Ending::stopped, {}};
+}
+
+void WaylandBackend::connection_lost() {
+  request_end(exit_display_lost);
+  if (display_->peer_closed()) {
+    // The compositor went, and the surfaces with it.
+    std::fputs("spiegelflug: the Wayland compositor closed the connection\n", stderr);
+  } else {
+    // The compositor still shows the surfaces and keeps the seat with them: the client
+    // library gave up on the connection (a descriptor it had no room for, a message it
+    // could not read). Leaving would uncover the screen; nothing can be typed any more.
+    std::fputs("spiegelflug: the connection to the Wayland compositor broke; the screen stays "
+               "covered until the saver is ended (SIGTERM)\n",
+               stderr);
+    pollfd signal{signal_pipe_fd(), POLLIN, 0};
+    while (stop_signal() == 0 && !take_signal()) {
+      if (signal.fd < 0) pause();
+      else poll(&signal, 1, -1);
+    }
+  }
+  throw win::RunInterrupted{win::RunResult::Ending::stopped, {}};
+}
+
 void WaylandBackend::open_surfaces() {
   if (opened_) return;
   opened_ = true;
   std::string error;
-  for (Part& part : parts_) {
-    part.surface = CoverSurface::open(*display_, *part.output, part.paint, part.keyboard,
-                                      part.pointer, error);
-    if (!part.surface) fail(error);
-  }
-  const auto placed = [this] {
-    return std::all_of(parts_.begin(), parts_.end(), [](const Part& part) {
-      return part.surface->configured() || part.surface->closed();
-    });
-  };
-  if (!display_->dispatch_until(placed, compositor_answer_ms)) {
-    fail("the Wayland compositor did not give the saver's surfaces a place");
-  }
-  for (Part& part : parts_) {
-    if (part.surface->closed()) fail("the Wayland compositor closed the saver's surface");
-    if (seat_ && part.pointer == PointerInput::taken) {
-      // A clear surface over another saver's output reports the pointer as if it lay
-      // over this screen's same place: its moves wake the saver all the same.
-      const int x = part.paint == Paint::drawn ? part.area.left : 0;
-      const int y = part.paint == Paint::drawn ? part.area.top : 0;
-      seat_->add_surface(part.surface->get(), x, y, part.surface->buffer_scale());
+  if (seat_) {
+    // The first round brings the seat's keyboard, the second its keymap.
+    if (!display_->roundtrip() || !display_->roundtrip()) {
+      refuse("the Wayland compositor closed the connection");
     }
-    const bool shown = part.presenter ? part.presenter->attach(part.surface->get(), display_->shm(), error)
-                                      : part.surface->show_clear(display_->shm(), error);
-    if (!shown) fail(error);
+    if (!seat_->prepare(error)) refuse(error);
   }
+  if (const std::optional<long> free = free_descriptors(); free && *free < spare_descriptors) {
+    refuse("only " + std::to_string(*free) + " file descriptors are free (RLIMIT_NOFILE); the " +
+           "saver needs " + std::to_string(spare_descriptors) +
+           " to receive the keyboard's keymap and its buffers while it runs");
+  }
+  display_->take_layout_change();
+  replan(true);
+  if (parts_.empty() && seat_) refuse("the Wayland compositor has no output to show the screen on");
   if (seat_ && display_->inhibit_manager() != nullptr &&
       parts_.front().surface->role() == SurfaceRole::overlay_layer) {
     // The saver owns the seat while it runs: no other client, and none of the
     // compositor's shortcuts, sees a key or the pointer.
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(display_->inhibit_manager());
   }
-  // The other outputs' savers start once the clear surfaces lie on their outputs: their
-  // surfaces come above, and the pointer over them reaches this one.
-  if (!display_->roundtrip()) fail("the Wayland compositor closed the connection");
+  if (!display_->roundtrip()) connection_lost();
   first_frame_ms_ = now_ms();
-  if (on_open_) on_open_();
+}
+
+bool WaylandBackend::show_new(std::vector<Part>& parts, std::string& error) {
+  std::vector<Part*> opened;
+  for (Part& part : parts) {
+    if (part.surface) continue;
+    part.surface = CoverSurface::open(*display_, *part.output, part.paint, part.keyboard,
+                                      part.pointer, error);
+    if (!part.surface) return false;
+    opened.push_back(&part);
+  }
+  const auto placed = [&opened] {
+    return std::all_of(opened.begin(), opened.end(), [](const Part* part) {
+      return part->surface->configured() || part->surface->closed();
+    });
+  };
+  if (!display_->dispatch_until(placed, compositor_answer_ms)) {
+    error = "the Wayland compositor did not give the saver's surfaces a place";
+    return false;
+  }
+  bool complete = true;
+  for (Part* part : opened) {
+    if (part->surface->closed()) {
+      // Its output went meanwhile; the next plan goes without it.
+      error = "the Wayland compositor closed the saver's surface on " + part->output->name;
+      complete = false;
+      continue;
+    }
+    if (part->paint == Paint::drawn) {
+      part->presenter = std::make_unique<Presenter>(source_, part->area);
+      part->shown = part->presenter->attach(part->surface->get(), display_->shm(), error);
+    } else {
+      part->shown = part->surface->show_plain(part->paint, display_->shm(), error);
+    }
+    if (!part->shown) return false;
+    if (seat_ && part->pointer == PointerInput::taken) {
+      // A surface over another saver's output reports the pointer as if it lay over this
+      // screen's same place: its moves wake the saver all the same.
+      const int x = part->paint == Paint::drawn ? part->area.left : 0;
+      const int y = part->paint == Paint::drawn ? part->area.top : 0;
+      seat_->add_surface(part->surface->get(), x, y, part->surface->buffer_scale());
+    }
+  }
+  return complete;
+}
+
+void WaylandBackend::replan(bool at_start) {
+  std::vector<const Output*> usable;
+  std::vector<OutputPlace> places;
+  std::optional<std::size_t> primary, owner;
+  for (const Output& output : display_->outputs()) {
+    if (!output.usable()) continue;
+    if (&output == display_->primary_output()) primary = usable.size();
+    if (&output == owner_output_) owner = usable.size();
+    usable.push_back(&output);
+    places.push_back({output.name, layout_area(output), output.width(), output.height()});
+  }
+  std::vector<Part> next;
+  for (const PlannedPart& planned : plan_parts(places, primary, owner, layout_, no_saver_)) {
+    Part wanted;
+    wanted.output = usable[planned.output];
+    wanted.paint = planned.paint;
+    wanted.area = planned.area;
+    wanted.keyboard = planned.keyboard;
+    wanted.pointer = planned.pointer;
+    wanted.scale = wanted.output->scale;
+    const auto kept = std::find_if(parts_.begin(), parts_.end(), [&](const Part& part) {
+      return part.surface && !part.surface->closed() && same_cover(part, wanted);
+    });
+    if (kept != parts_.end()) {
+      kept->surface->set_keyboard(wanted.keyboard);
+      kept->keyboard = wanted.keyboard;
+      wanted = std::move(*kept);
+      parts_.erase(kept);
+    }
+    next.push_back(std::move(wanted));
+  }
+  // The framebuffer leaves a presenter that goes before a new one may take it in; the
+  // old surfaces stay until the new ones show, so no output lies open between.
+  for (Part& part : parts_) {
+    if (part.presenter) part.presenter->give_back_storage();
+  }
+  std::string error;
+  if (!show_new(next, error)) {
+    if (at_start) refuse(error);
+    std::fprintf(stderr, "spiegelflug: %s; what is covered stays covered\n", error.c_str());
+  }
+  // What did not show goes with the old surfaces.
+  for (Part& part : next) {
+    if (!part.shown || part.surface->closed()) parts_.push_back(std::move(part));
+  }
+  std::erase_if(next, [](const Part& part) { return !part.surface; });
+  for (Part& part : parts_) {
+    if (seat_ && part.surface) seat_->remove_surface(part.surface->get());
+  }
+  parts_ = std::move(next);
+  owner_output_ = nullptr;
+  if (!parts_.empty() && parts_.front().keyboard == KeyboardFocus::owned &&
+      layout_.mode != MonitorMode::span) {
+    owner_output_ = parts_.front().output;
+  }
+  // A drawing-only saver starts once the owner's clear surface lies below it, and ends
+  // once nothing of the new plan wants it (its output went, the owner took it over):
+  // after the compositor has taken the new surfaces' buffers, which still wait in the
+  // connection's queue, lest the saver's end come first and open its output for a frame.
+  if (!display_->roundtrip()) connection_lost();
+  std::set<std::string> wanted_savers;
+  for (const Part& part : parts_) {
+    if (part.paint == Paint::clear) wanted_savers.insert(part.output->name);
+  }
+  for (auto it = savers_.begin(); it != savers_.end();) {
+    const std::string name = (it++)->first;
+    if (!wanted_savers.contains(name)) end_saver(name);
+  }
+  bool failed = false;
+  for (const std::string& name : wanted_savers) {
+    if (savers_.contains(name)) continue;
+    start_saver(name);
+    failed = failed || no_saver_.contains(name);
+  }
+  display_->forget_gone_outputs();
+  // An output whose saver did not start is covered black instead.
+  if (failed) replan(false);
+}
+
+void WaylandBackend::start_saver(const std::string& output) {
+  std::string error = "this program cannot start itself";
+  std::unique_ptr<monitors::SaverGroup> group;
+  try {
+    if (start_drawing_saver_) group = start_drawing_saver_(output, error);
+  } catch (const std::system_error& failure) {
+    // No thread to watch it (out of threads or memory): the output is covered all the
+    // same, and the run goes on.
+    error = failure.what();
+  }
+  if (!group) {
+    std::fprintf(stderr, "spiegelflug: the saver of output %s cannot start (%s); it is covered "
+                         "black\n", output.c_str(), error.c_str());
+    no_saver_.insert(output);
+    return;
+  }
+  DrawingSaver& saver = savers_[output];
+  const std::vector<pid_t> pids = group->pids();
+  saver.pidfd = pids.empty() ? -1 : static_cast<int>(syscall(SYS_pidfd_open, pids.front(), 0));
+  saver.group = std::move(group);
+}
+
+void WaylandBackend::end_saver(const std::string& output) {
+  const auto found = savers_.find(output);
+  if (found == savers_.end()) return;
+  if (found->second.pidfd >= 0) close(found->second.pidfd);
+  savers_.erase(found);  // the group's destructor ends it and waits
+}
+
+void WaylandBackend::note_ended_savers() {
+  for (auto& [output, saver] : savers_) {
+    pollfd ended{saver.pidfd, POLLIN, 0};
+    // A saver whose descriptor could not be had (already gone at once) counts as ended.
+    if (saver.pidfd < 0 || (poll(&ended, 1, 0) == 1 && (ended.revents & POLLIN) != 0)) {
+      request_end(exit_group_ended);
+    }
+  }
 }
 
 win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
@@ -200,15 +452,19 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
   // Input needs the surfaces.
   open_surfaces();
   for (;;) {
+    // An output that came, went or changed, or a surface the compositor closed: the
+    // surfaces follow at once.
+    const bool closed = std::any_of(parts_.begin(), parts_.end(),
+                                    [](const Part& part) { return part.surface->closed(); });
+    if (display_->take_layout_change() || closed) replan(false);
     for (Part& part : parts_) {
-      if (part.surface->closed()) stop_ = true;
       if (part.surface->take_close_request()) {
         out = {};
         out.kind = win::InputEvent::Kind::close_request;
         queue_.push_back(out);
       }
     }
-    if (stop_) {
+    if (stop_requested()) {
       // Not `never`, which would read as a run that can receive nothing more: GetMessage
       // asks stop_requested() before it waits again, and ends the run.
       return win::WaitOutcome::deadline;
@@ -239,7 +495,7 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
       wait_ms = wait_ms < 0 ? repeat_ms : std::min(wait_ms, repeat_ms);
     }
     switch (display_->dispatch_once(wait_ms, signal_pipe_fd())) {
-      case Display::Dispatched::broken: fail("the Wayland compositor closed the connection");
+      case Display::Dispatched::broken: connection_lost();
       case Display::Dispatched::extra_ready:
         if (take_signal()) stop_ = true;
         break;
@@ -271,83 +527,46 @@ void WaylandBackend::print_stats() {
                static_cast<unsigned long long>(sum.damaged_pixels * 4),
                static_cast<unsigned long long>(sum.copied_pixels * 4),
                static_cast<unsigned long long>(sum.committed_pixels * 4), sum.lent ? 1 : 0,
-               screen_.width, screen_.height);
+               layout_.screen.width, layout_.screen.height);
 }
 
-// Where an output lies in the compositor's layout, which counts logical pixels.
-win::PixelRect layout_area(const Output& output) {
-  return {output.x, output.y, output.x + output.width() / output.scale,
-          output.y + output.height() / output.scale};
-}
-
-bool usable(const Output& output) { return output.width() > 0 && output.height() > 0; }
-
-// The parts of the screen over the outputs, with the screen's size and the outputs that
-// want a drawing-only saver; nothing with `error` set when the named output is not there.
-std::optional<std::vector<Part>> plan_parts(const Display& display, const WaylandOptions& options,
-                                            win::ScreenSize& screen,
-                                            std::vector<std::string>& others, std::string& error) {
-  std::vector<Part> parts;
+// The screen's size and the layout the plans go by; nothing with `error` set when the
+// compositor has no output.
+std::optional<CoverLayout> first_layout(const Display& display, const WaylandOptions& options,
+                                        std::string& error) {
+  CoverLayout layout;
+  layout.mode = options.monitors;
+  layout.drawing_only_output = options.drawing_only_output;
   if (!options.drawing_only_output.empty()) {
     for (const Output& output : display.outputs()) {
-      if (output.name != options.drawing_only_output || !usable(output)) continue;
-      Part& part = parts.emplace_back();
-      part.output = &output;
-      part.area = {0, 0, output.width(), output.height()};
-      part.pointer = PointerInput::passed_through;
-      screen = {output.width(), output.height()};
-      return parts;
+      if (output.name != options.drawing_only_output || !output.usable()) continue;
+      layout.screen = {output.width(), output.height()};
+      return layout;
     }
-    error = "the Wayland compositor has no output named '" + options.drawing_only_output + "'";
-    return std::nullopt;
+    // The output went between the owner's start of this saver and now: it waits, as for
+    // an output that goes later, until the owner ends it (an end of its own would end
+    // the owner's run too).
+    layout.screen = {absent_output_width, absent_output_height};
+    return layout;
   }
   std::vector<monitors::Monitor> known;
   for (const Output& output : display.outputs()) {
-    if (usable(output)) known.push_back({layout_area(output), &output == display.primary_output()});
+    if (output.usable()) known.push_back({layout_area(output), &output == display.primary_output()});
   }
   const monitors::MonitorPlan plan = monitors::plan_monitors(known, options.monitors);
-  if (!plan.owner) {
+  const Output* primary = display.primary_output();
+  if (!plan.owner || primary == nullptr) {
     error = "the Wayland compositor has no output to show the screen on";
     return std::nullopt;
   }
   if (options.monitors == MonitorMode::span) {
     // Outputs of scale 1 show one screen pixel each.
-    const win::PixelRect box = *plan.owner;
-    for (const Output& output : display.outputs()) {
-      if (!usable(output)) continue;
-      Part& part = parts.emplace_back();
-      part.output = &output;
-      const win::PixelRect area = layout_area(output);
-      part.area = {area.left - box.left, area.top - box.top,
-                   area.left - box.left + output.width(), area.top - box.top + output.height()};
-      // The primary output's surface takes the keyboard.
-      if (&output == display.primary_output()) part.keyboard = KeyboardFocus::owned;
-    }
-    screen = {box.right - box.left, box.bottom - box.top};
-    return parts;
+    layout.span_box = *plan.owner;
+    layout.screen = {plan.owner->right - plan.owner->left, plan.owner->bottom - plan.owner->top};
+  } else {
+    layout.screen = {primary->width(), primary->height()};
   }
-  // The owner's output first: its surface decides the protection.
-  for (const Output& output : display.outputs()) {
-    if (!usable(output) || layout_area(output) != *plan.owner) continue;
-    Part& own = parts.emplace_back();
-    own.output = &output;
-    own.area = {0, 0, output.width(), output.height()};
-    own.keyboard = KeyboardFocus::owned;
-    screen = {output.width(), output.height()};
-    break;
-  }
-  for (const win::PixelRect& area : plan.drawing_only) {
-    for (const Output& output : display.outputs()) {
-      // A drawing-only saver finds its output by name; one without cannot have one.
-      if (!usable(output) || output.name.empty() || layout_area(output) != area) continue;
-      Part& clear = parts.emplace_back();
-      clear.output = &output;
-      clear.paint = Paint::clear;
-      others.push_back(output.name);
-      break;
-    }
-  }
-  return parts;
+  return layout;
 }
 
 }  // namespace
@@ -366,10 +585,9 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
     std::fputs("spiegelflug: without the layer shell one saver spans all outputs\n", stderr);
     plan.monitors = MonitorMode::span;
   }
-  win::ScreenSize screen;
-  std::vector<std::string> others;
-  std::optional<std::vector<Part>> parts = plan_parts(*display, plan, screen, others, error);
-  if (!parts) return nullptr;
+  std::optional<CoverLayout> layout = first_layout(*display, plan, error);
+  if (!layout) return nullptr;
+  const win::ScreenSize screen = layout->screen;
   std::vector<std::uint32_t> picture;
   if (!options.desktop_file.empty()) {
     std::optional<Image> file = read_png(options.desktop_file, error);
@@ -382,28 +600,34 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
     // The desktop as each output shows it, before anything of ours covers it; the
     // built-in desktop where a copy cannot be had.
     picture = builtin_desktop(screen);
-    for (const Part& part : *parts) {
-      if (part.paint != Paint::drawn) continue;
-      const int width = part.area.right - part.area.left;
-      const int height = part.area.bottom - part.area.top;
-      std::optional<Capture> capture = capture_output(*display, *part.output, compositor_answer_ms);
-      if (!capture || capture->width != width || capture->height != height) continue;
-      for (int y = 0; y < height; ++y) {
-        std::copy_n(capture->pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
-                    picture.begin() + static_cast<std::ptrdiff_t>(y + part.area.top) * screen.width +
-                        part.area.left);
+    for (const Output& output : display->outputs()) {
+      if (!output.usable()) continue;
+      win::PixelRect area{0, 0, output.width(), output.height()};
+      if (layout->mode == MonitorMode::span) {
+        const win::PixelRect place = layout_area(output);
+        area = {place.left - layout->span_box.left, place.top - layout->span_box.top,
+                place.left - layout->span_box.left + output.width(),
+                place.top - layout->span_box.top + output.height()};
+      } else if (layout->drawing_only_output.empty() ? &output != display->primary_output()
+                                                     : output.name != layout->drawing_only_output) {
+        continue;
+      }
+      std::optional<Capture> capture = capture_output(*display, output, compositor_answer_ms);
+      if (!capture || capture->width != output.width() || capture->height != output.height()) {
+        continue;
+      }
+      const int width = std::min(area.right, screen.width) - area.left;
+      for (int y = area.top; y < std::min(area.bottom, screen.height); ++y) {
+        std::copy_n(capture->pixels.begin() + static_cast<std::ptrdiff_t>(y - area.top) * capture->width,
+                    width, picture.begin() + static_cast<std::ptrdiff_t>(y) * screen.width + area.left);
       }
     }
   }
   install_signal_pipe();
-  const bool takes_input = options.drawing_only_output.empty();
-  std::function<void()> on_open;
-  if (options.on_open && !others.empty()) {
-    on_open = [callback = options.on_open, others] { callback(others); };
-  }
-  return std::make_unique<WaylandBackend>(std::move(display), std::move(*parts), screen,
-                                          std::move(picture), takes_input, std::move(on_open),
-                                          start);
+  WaylandOptions kept = options;
+  if (plan.monitors != MonitorMode::each) kept.start_drawing_saver = nullptr;
+  return std::make_unique<WaylandBackend>(std::move(display), kept, std::move(*layout),
+                                          std::move(picture), start);
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/monitors/saver_group.h"
 #include "host/options.h"
 #include "platform/backend.h"
 
@@ -17,20 +18,31 @@ namespace host {
 
 struct WaylandOptions {
   std::string desktop_file;  // --desktop: the initial screen image (PNG)
-  // Which outputs the saver covers (host/monitors plans it as on X11): primary, its own
-  // output only; each, its own output, and on every other one a clear surface that takes
-  // the pointer there, below the drawing-only saver that on_open starts; span, one
-  // screen over the box around all outputs, each showing its part.
+  // Which outputs the saver covers (host/wayland/output_plan.h, planned again as outputs
+  // come, go and change): primary, its own output only; each, its own output, and on
+  // every other one a clear surface that takes the pointer there, below the drawing-only
+  // saver that start_drawing_saver starts; span, one screen over the box around all
+  // outputs, each showing its part.
   MonitorMode monitors = MonitorMode::primary;
   // Not empty: a drawing-only saver on this output (no keyboard, the pointer passes
-  // through to the owner's clear surface, no hold on the seat).
+  // through to the owner's clear surface, no hold on the seat). It waits without a
+  // surface while its output is gone; the owner ends it.
   std::string drawing_only_output;
-  // Told, once the surfaces show, the names of the outputs that want a drawing-only
-  // saver (monitors each).
-  std::function<void(const std::vector<std::string>& outputs)> on_open;
+  // Starts the drawing-only saver of an output, once the owner's clear surface lies
+  // there; destroying the result ends it. Nothing, with `error` set, when it cannot
+  // start: the owner then covers that output black.
+  std::function<std::unique_ptr<monitors::SaverGroup>(const std::string& output,
+                                                      std::string& error)>
+      start_drawing_saver;
 };
 
 // Connects to the compositor. On failure returns nullptr and says why in `error`.
+// Ends of the run that are the backend's own, each with its status (host/exit_status.h):
+// exit_cannot_cover when it cannot cover the outputs or read the keyboard at the start
+// (nothing is shown yet); exit_display_lost when the compositor's connection breaks
+// after that (where the compositor still holds the surfaces, the screen stays covered
+// until a signal ends the saver); exit_group_ended when a drawing-only saver of another
+// output ended by itself.
 std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options,
                                                    std::string& error);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "wlr-input-inhibitor-unstable-v1-client.h"
@@ -39,7 +41,11 @@ void output_mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width
   output->mode_height = height;
 }
 
-void output_done(void*, wl_output*) {}
+void output_done(void* data, wl_output*) {
+  auto* output = static_cast<Output*>(data);
+  output->ready = true;
+  output->display->note_layout_change();
+}
 
 void output_scale(void* data, wl_output*, std::int32_t factor) {
   static_cast<Output*>(data)->scale = std::max(1, factor);
@@ -60,7 +66,9 @@ void xdg_position(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
   output->y = y;
 }
 void xdg_size(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
-void xdg_done(void*, zxdg_output_v1*) {}
+void xdg_done(void* data, zxdg_output_v1*) {
+  static_cast<Output*>(data)->display->note_layout_change();
+}
 void xdg_name(void* data, zxdg_output_v1*, const char* name) {
   auto* output = static_cast<Output*>(data);
   if (output->name.empty()) output->name = name;
@@ -71,6 +79,24 @@ constexpr zxdg_output_v1_listener xdg_output_listener{xdg_position, xdg_size, xd
 
 void ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
 constexpr xdg_wm_base_listener wm_base_listener{ping};
+
+// While connecting, the client library's log lines (say, XDG_RUNTIME_DIR unset) go into
+// the error that the program reports; afterwards they carry the program's prefix.
+std::string* log_capture = nullptr;
+
+void log_line(const char* format, va_list arguments) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  std::string line = text;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  if (line.starts_with("error: ")) line.erase(0, 7);
+  if (log_capture != nullptr) {
+    if (!log_capture->empty()) *log_capture += "; ";
+    *log_capture += line;
+  } else {
+    std::fprintf(stderr, "spiegelflug: the Wayland client library says: %s\n", line.c_str());
+  }
+}
 
 template <class T>
 T* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
@@ -99,8 +125,9 @@ void Display::global(void* data, wl_registry* registry, std::uint32_t name,
     if (version >= 4) self->compositor_ = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
   } else if (which == wl_shm_interface.name) {
     self->shm_ = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-  } else if (which == wl_seat_interface.name && self->seat_ == nullptr) {
-    self->seat_ = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+  } else if (which == wl_seat_interface.name && self->seat_global_ == 0) {
+    self->seat_global_ = name;
+    self->seat_version_ = version;
   } else if (which == xdg_wm_base_interface.name) {
     self->wm_base_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self->wm_base_, &wm_base_listener, nullptr);
@@ -121,14 +148,69 @@ void Display::global(void* data, wl_registry* registry, std::uint32_t name,
         bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version, 2);
   } else if (which == wl_output_interface.name) {
     Output& output = self->outputs_.emplace_back();
+    output.display = self;
     output.global_name = name;
     output.output = bind<wl_output>(registry, name, &wl_output_interface, version, 4);
     wl_output_add_listener(output.output, &output_listener, &output);
+    // Before version 2 no done event comes: the first roundtrip brings all there is.
+    if (wl_output_get_version(output.output) < WL_OUTPUT_DONE_SINCE_VERSION) output.ready = true;
+    // An output that comes later is described at once; those of the first round wait for
+    // the manager, which may be announced after them.
+    if (self->xdg_outputs_ != nullptr) self->describe_output(output);
   }
 }
 
-void Display::global_remove(void*, wl_registry*, std::uint32_t) {
-  // An output that goes keeps its surface until the compositor closes it.
+wl_seat* Display::bind_seat() {
+  if (seat_ == nullptr && seat_global_ != 0) {
+    seat_ = bind<wl_seat>(registry_, seat_global_, &wl_seat_interface, seat_version_, 5);
+  }
+  return seat_;
+}
+
+void Display::describe_output(Output& output) {
+  output.xdg_output = zxdg_output_manager_v1_get_xdg_output(xdg_outputs_, output.output);
+  zxdg_output_v1_add_listener(output.xdg_output, &xdg_output_listener, &output);
+}
+
+void Display::global_remove(void* data, wl_registry*, std::uint32_t name) {
+  auto* self = static_cast<Display*>(data);
+  for (Output& output : self->outputs_) {
+    if (output.global_name == name && !output.gone) {
+      output.gone = true;
+      self->layout_changed_ = true;
+    }
+  }
+}
+
+namespace {
+
+void release(Output& output) {
+  if (output.xdg_output != nullptr) zxdg_output_v1_destroy(output.xdg_output);
+  if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+    wl_output_release(output.output);
+  } else {
+    wl_output_destroy(output.output);
+  }
+}
+
+}  // namespace
+
+void Display::forget_gone_outputs() {
+  std::erase_if(outputs_, [](Output& output) {
+    if (output.gone) release(output);
+    return output.gone;
+  });
+}
+
+bool Display::take_layout_change() {
+  const bool changed = layout_changed_;
+  layout_changed_ = false;
+  return changed;
+}
+
+bool Display::peer_closed() const {
+  pollfd fd{wl_display_get_fd(display_), POLLRDHUP, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 std::unique_ptr<Display> Display::connect(std::string& error) {
@@ -137,9 +219,14 @@ std::unique_ptr<Display> Display::connect(std::string& error) {
   // offered, to try the other way on a compositor that has both.
   const char* shell = std::getenv("SPIEGELFLUG_WAYLAND_SHELL");
   display->windows_only_ = shell != nullptr && std::string_view(shell) == "xdg";
+  std::string said;
+  wl_log_set_handler_client(log_line);
+  log_capture = &said;
   display->display_ = wl_display_connect(nullptr);
+  log_capture = nullptr;
   if (display->display_ == nullptr) {
     error = "no Wayland compositor answers (WAYLAND_DISPLAY)";
+    if (!said.empty()) error += ": " + said;
     return nullptr;
   }
   static constexpr wl_registry_listener listener{&Display::global, &Display::global_remove};
@@ -153,8 +240,7 @@ std::unique_ptr<Display> Display::connect(std::string& error) {
   }
   if (display->xdg_outputs_ != nullptr) {
     for (Output& output : display->outputs_) {
-      output.xdg_output = zxdg_output_manager_v1_get_xdg_output(display->xdg_outputs_, output.output);
-      zxdg_output_v1_add_listener(output.xdg_output, &xdg_output_listener, &output);
+      if (output.xdg_output == nullptr) display->describe_output(output);
     }
   }
   if (!display->roundtrip()) {
@@ -169,10 +255,8 @@ std::unique_ptr<Display> Display::connect(std::string& error) {
     error = "the Wayland compositor offers neither the layer shell nor xdg_wm_base";
     return nullptr;
   }
-  const auto usable = [](const Output& output) {
-    return output.mode_width > 0 && output.mode_height > 0;
-  };
-  if (std::none_of(display->outputs_.begin(), display->outputs_.end(), usable)) {
+  if (std::none_of(display->outputs_.begin(), display->outputs_.end(),
+                   [](const Output& output) { return output.usable(); })) {
     error = "the Wayland compositor has no output to show the screen on";
     return nullptr;
   }
@@ -181,14 +265,7 @@ std::unique_ptr<Display> Display::connect(std::string& error) {
 
 Display::~Display() {
   if (display_ == nullptr) return;
-  for (Output& output : outputs_) {
-    if (output.xdg_output != nullptr) zxdg_output_v1_destroy(output.xdg_output);
-    if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
-      wl_output_release(output.output);
-    } else {
-      wl_output_destroy(output.output);
-    }
-  }
+  for (Output& output : outputs_) release(output);
   if (xdg_outputs_ != nullptr) zxdg_output_manager_v1_destroy(xdg_outputs_);
   if (screencopy_ != nullptr) zwlr_screencopy_manager_v1_destroy(screencopy_);
   if (inhibit_manager_ != nullptr) zwlr_input_inhibit_manager_v1_destroy(inhibit_manager_);
@@ -211,7 +288,7 @@ Display::~Display() {
 const Output* Display::primary_output() const {
   const Output* first = nullptr;
   for (const Output& output : outputs_) {
-    if (output.mode_width <= 0 || output.mode_height <= 0) continue;
+    if (!output.usable()) continue;
     if (output.x == 0 && output.y == 0) return &output;
     if (first == nullptr) first = &output;
   }

@@ -8,6 +8,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -127,10 +128,10 @@ constexpr wl_pointer_listener pointer_listener{
 
 }  // namespace
 
-Seat::Seat(const Display& display, std::deque<win::InputEvent>& queue)
+Seat::Seat(Display& display, std::deque<win::InputEvent>& queue)
     : display_(display), queue_(queue) {
   context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (display.seat() != nullptr) wl_seat_add_listener(display.seat(), &seat_listener, this);
+  if (wl_seat* seat = display.bind_seat()) wl_seat_add_listener(seat, &seat_listener, this);
 }
 
 Seat::~Seat() {
@@ -147,6 +148,37 @@ Seat::~Seat() {
 
 void Seat::add_surface(wl_surface* surface, int offset_x, int offset_y, int scale) {
   surfaces_.push_back({surface, offset_x, offset_y, scale});
+}
+
+void Seat::remove_surface(wl_surface* surface) {
+  if (under_pointer_ != nullptr && under_pointer_->surface == surface) under_pointer_ = nullptr;
+  std::erase_if(surfaces_, [surface](const Placement& placement) { return placement.surface == surface; });
+}
+
+bool Seat::prepare(std::string& error) {
+  if (context_ == nullptr) {
+    error = "xkbcommon cannot start (out of memory?)";
+    return false;
+  }
+  compose_table_ = xkb_compose_table_new_from_locale(context_, character_locale(),
+                                                     XKB_COMPOSE_COMPILE_NO_FLAGS);
+  if (compose_table_ != nullptr) {
+    compose_state_ = xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
+  }
+  if (state_ != nullptr) return true;
+  // No keyboard yet, or its keymap was not one to read: the rules' default layout
+  // (XKB_DEFAULT_LAYOUT and the like choose another) reads the keys until one comes.
+  xkb_keymap* keymap = xkb_keymap_new_from_names(context_, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_state* state = keymap != nullptr ? xkb_state_new(keymap) : nullptr;
+  if (state == nullptr) {
+    if (keymap != nullptr) xkb_keymap_unref(keymap);
+    error = "no keymap to read the keyboard with: the compositor sent none that xkbcommon "
+            "reads, and xkbcommon's default one cannot be compiled (is xkb-data installed?)";
+    return false;
+  }
+  keymap_ = keymap;
+  state_ = state;
+  return true;
 }
 
 void Seat::set_capabilities(std::uint32_t capabilities) {
@@ -170,18 +202,24 @@ void Seat::set_capabilities(std::uint32_t capabilities) {
 }
 
 void Seat::set_keymap(int fd, std::uint32_t size) {
-  if (context_ == nullptr || size == 0) return;
-  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (text == MAP_FAILED) return;
-  // The text ends with a NUL within `size`.
-  xkb_keymap* keymap = xkb_keymap_new_from_string(context_, static_cast<const char*>(text),
-                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
-  munmap(text, size);
-  if (keymap == nullptr) return;
-  xkb_state* state = xkb_state_new(keymap);
+  xkb_keymap* keymap = nullptr;
+  void* text = context_ != nullptr && size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
+                                               : MAP_FAILED;
+  if (text != MAP_FAILED) {
+    // The text ends with a NUL within `size`.
+    keymap = xkb_keymap_new_from_string(context_, static_cast<const char*>(text),
+                                        XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    munmap(text, size);
+  }
+  xkb_state* state = keymap != nullptr ? xkb_state_new(keymap) : nullptr;
   if (state == nullptr) {
-    xkb_keymap_unref(keymap);
+    if (keymap != nullptr) xkb_keymap_unref(keymap);
+    if (!keymap_refused_) {
+      keymap_refused_ = true;
+      std::fprintf(stderr, "spiegelflug: the keyboard's keymap from the compositor cannot be "
+                           "read; keys go on through the %s one\n",
+                   keymap_ != nullptr ? "previous" : "default");
+    }
     return;
   }
   if (state_ != nullptr) xkb_state_unref(state_);
@@ -247,15 +285,6 @@ std::optional<std::chrono::milliseconds> Seat::repeat(std::chrono::steady_clock:
 }
 
 bool Seat::composed(std::uint32_t symbol, char32_t& code) {
-  if (!compose_tried_) {
-    // Reading the table takes milliseconds that a run nobody types in never needs.
-    compose_tried_ = true;
-    compose_table_ = xkb_compose_table_new_from_locale(context_, character_locale(),
-                                                       XKB_COMPOSE_COMPILE_NO_FLAGS);
-    if (compose_table_ != nullptr) {
-      compose_state_ = xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
-    }
-  }
   if (compose_state_ == nullptr ||
       xkb_compose_state_feed(compose_state_, symbol) == XKB_COMPOSE_FEED_IGNORED) {
     return true;  // a modifier, or no table: the key types what it types

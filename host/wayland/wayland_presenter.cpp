@@ -80,7 +80,13 @@ Presenter::Presenter(const ScreenSource& source, win::PixelRect area)
 Presenter::~Presenter() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
   // A framebuffer still in a buffer moves out before the memory goes.
+  give_back_storage();
+}
+
+void Presenter::give_back_storage() {
   if (lent_ != nullptr && source_.storage() != nullptr) source_.storage()->move_home();
+  lent_ = nullptr;
+  lending_possible_ = false;
 }
 
 bool Presenter::attach(wl_surface* surface, wl_shm* shm, std::string& error) {
@@ -166,17 +172,20 @@ void Presenter::commit(Slot& slot) {
     const win::PixelView view = source_.view();
     if (view.pixels != nullptr) {
       for (const win::PixelRect& rect : slot.missing) {
-        // Buffer pixels; the screen's are area_ further on.
-        const int columns = std::min(rect.right, view.width - area_.left) - rect.left;
+        // Buffer pixels; the screen's are area_ further on. Beyond the screen the buffer
+        // keeps the black it was made with.
+        const int left = std::max(rect.left, -area_.left);
+        const int right = std::min(rect.right, view.width - area_.left);
+        const int top = std::max(rect.top, -area_.top);
         const int bottom = std::min(rect.bottom, view.height - area_.top);
-        if (columns <= 0 || bottom <= rect.top) continue;
-        for (int y = rect.top; y < bottom; ++y) {
-          std::memcpy(buffer.pixels() + static_cast<std::size_t>(y) * buffer.stride() + rect.left,
-                      view.pixels + static_cast<std::size_t>(y + area_.top) * view.stride +
-                          area_.left + rect.left,
-                      static_cast<std::size_t>(columns) * 4);
+        if (right <= left || bottom <= top) continue;
+        for (int y = top; y < bottom; ++y) {
+          std::memcpy(buffer.pixels() + static_cast<std::size_t>(y) * buffer.stride() + left,
+                      view.pixels + static_cast<std::ptrdiff_t>(y + area_.top) * view.stride +
+                          area_.left + left,
+                      static_cast<std::size_t>(right - left) * 4);
         }
-        stats_.copied_pixels += static_cast<std::uint64_t>(columns) * (bottom - rect.top);
+        stats_.copied_pixels += static_cast<std::uint64_t>(right - left) * (bottom - top);
       }
     }
     slot.missing.clear();

@@ -10,7 +10,9 @@
 // frame callback of the previous one, so a burst of presents between two frames of the
 // output becomes one commit. The figures for SPIEGELFLUG_STATS.
 // One presenter serves one surface, which shows an area of the screen (all of it on
-// one output; its output's part when one screen spans several).
+// one output; its output's part when one screen spans several). The area may reach
+// past the screen (an output larger than the screen, the screen centred on it): what
+// lies beyond the screen is black.
 // Does not implement: scaling (an area is its output's size), a GPU path.
 #pragma once
 
@@ -59,7 +61,8 @@ class ScreenSource {
 
 class Presenter {
  public:
-  // Shows `area` of the screen (screen pixels, within it); `source` outlives it.
+  // Shows `area` of the screen (screen pixels; the buffer is its size); `source`
+  // outlives it.
   Presenter(const ScreenSource& source, win::PixelRect area);
   ~Presenter();
   Presenter(const Presenter&) = delete;
@@ -67,6 +70,9 @@ class Presenter {
 
   // The framebuffer is going: it draws no more, wherever it lives.
   void forget_storage() { lent_ = nullptr; }
+  // The presenter is going: a framebuffer that lives in one of its buffers moves home
+  // first, so that another presenter can take it while this one's buffer still shows.
+  void give_back_storage();
 
   // From now on show the screen on `surface` (configured), starting with all of it.
   // False with `error` set when no buffer can be made.

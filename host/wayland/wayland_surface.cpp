@@ -7,10 +7,17 @@ namespace host::wayland {
 
 struct SurfaceListeners {
   static void layer_configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
-                              std::uint32_t, std::uint32_t) {
+                              std::uint32_t width, std::uint32_t height) {
     // The size is the output's; the buffer is made for the output's pixels anyway.
     zwlr_layer_surface_v1_ack_configure(layer, serial);
-    static_cast<CoverSurface*>(data)->configured_ = true;
+    auto* self = static_cast<CoverSurface*>(data);
+    if (!self->configured_) {
+      self->configured_width_ = width;
+      self->configured_height_ = height;
+    } else if (width != self->configured_width_ || height != self->configured_height_) {
+      self->display_->note_layout_change();
+    }
+    self->configured_ = true;
   }
   static void layer_closed(void* data, zwlr_layer_surface_v1*) {
     static_cast<CoverSurface*>(data)->closed_ = true;
@@ -40,16 +47,18 @@ constexpr const char* window_title = "Spiegelflug";
 
 }  // namespace
 
-std::unique_ptr<CoverSurface> CoverSurface::open(const Display& display, const Output& output,
+std::unique_ptr<CoverSurface> CoverSurface::open(Display& display, const Output& output,
                                                  Paint paint, KeyboardFocus keyboard,
                                                  PointerInput pointer, std::string& error) {
   std::unique_ptr<CoverSurface> made(new CoverSurface);
+  made->display_ = &display;
+  made->keyboard_ = keyboard;
   made->surface_ = wl_compositor_create_surface(display.compositor());
   made->scale_ = output.scale;
   made->width_ = output.width();
   made->height_ = output.height();
   wl_surface_set_buffer_scale(made->surface_, output.scale);
-  if (paint == Paint::drawn) {
+  if (paint != Paint::clear) {
     // Opaque: the compositor need draw nothing below it.
     wl_region* opaque = wl_compositor_create_region(display.compositor());
     wl_region_add(opaque, 0, 0, output.width(), output.height());
@@ -102,14 +111,24 @@ CoverSurface::~CoverSurface() {
   if (surface_ != nullptr) wl_surface_destroy(surface_);
 }
 
-bool CoverSurface::show_clear(wl_shm* shm, std::string& error) {
-  // A new file reads as zeros: clear pixels without a byte written.
-  clear_ = ShmBuffer::create(shm, width_, height_, error, WL_SHM_FORMAT_ARGB8888);
+bool CoverSurface::show_plain(Paint paint, wl_shm* shm, std::string& error) {
+  // A new file reads as zeros: clear (or, without alpha, black) pixels without a byte
+  // written.
+  clear_ = ShmBuffer::create(shm, width_, height_, error,
+                             paint == Paint::clear ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
   if (!clear_) return false;
   wl_surface_attach(surface_, clear_->get(), 0, 0);
   wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
   wl_surface_commit(surface_);
   return true;
+}
+
+void CoverSurface::set_keyboard(KeyboardFocus keyboard) {
+  if (keyboard == keyboard_) return;
+  keyboard_ = keyboard;
+  if (layer_ == nullptr) return;  // a window has the focus the compositor gives it
+  zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, keyboard == KeyboardFocus::owned ? 1 : 0);
+  wl_surface_commit(surface_);
 }
 
 bool CoverSurface::take_close_request() {

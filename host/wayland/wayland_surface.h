@@ -9,7 +9,9 @@
 // noticing when the compositor closes the surface. Two uses beside the drawn surface:
 // a drawing-only saver's surface lets the pointer through (an empty input region), and
 // the saver that owns input lays a clear surface on each output that such a saver
-// draws on, so that the pointer over it still reaches the owner.
+// draws on, so that the pointer over it still reaches the owner, or a black one where
+// no such saver could start. A configure of a new size after the first (the output's
+// mode changed) tells the display that the layout changed.
 // Does not implement: drawing (wayland_presenter.cpp), input (wayland_input.cpp).
 #pragma once
 
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "host/wayland/output_plan.h"
 #include "host/wayland/shm_buffer.h"
 #include "host/wayland/wayland_display.h"
 
@@ -27,15 +30,12 @@ struct xdg_toplevel;
 
 namespace host::wayland {
 
-enum class KeyboardFocus { owned, none };
-enum class PointerInput { taken, passed_through };
-enum class Paint { drawn, clear };  // clear: see show_clear
 enum class SurfaceRole { overlay_layer, full_screen_window };
 
 class CoverSurface {
  public:
   // nullptr with `error` set when the compositor cannot give a role.
-  static std::unique_ptr<CoverSurface> open(const Display& display, const Output& output,
+  static std::unique_ptr<CoverSurface> open(Display& display, const Output& output,
                                             Paint paint, KeyboardFocus keyboard,
                                             PointerInput pointer, std::string& error);
   ~CoverSurface();
@@ -55,13 +55,18 @@ class CoverSurface {
   bool take_close_request();
 
   // Shows nothing but what lies below (a clear buffer), for a surface that only takes
-  // the pointer. Once configured; false with `error` set when no buffer can be made.
-  bool show_clear(wl_shm* shm, std::string& error);
+  // the pointer, or black. Once configured; false with `error` set when no buffer can be
+  // made.
+  bool show_plain(Paint paint, wl_shm* shm, std::string& error);
+  // Moves the keyboard's focus to this surface or away from it.
+  void set_keyboard(KeyboardFocus keyboard);
+  KeyboardFocus keyboard() const { return keyboard_; }
 
  private:
   CoverSurface() = default;
   friend struct SurfaceListeners;
 
+  Display* display_ = nullptr;
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
   xdg_surface* xdg_surface_ = nullptr;
@@ -69,6 +74,8 @@ class CoverSurface {
   SurfaceRole role_ = SurfaceRole::overlay_layer;
   int scale_ = 1;
   int width_ = 0, height_ = 0;  // the output's pixels
+  std::uint32_t configured_width_ = 0, configured_height_ = 0;  // the first configure's
+  KeyboardFocus keyboard_ = KeyboardFocus::none;
   std::unique_ptr<ShmBuffer> clear_;
   bool configured_ = false;
   bool closed_ = false;

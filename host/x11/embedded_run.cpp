@@ -72,7 +72,8 @@ int run_embedded(const Options& options, const win::ModuleResource& module,
   }
   bool resized = false;
   {
-    win::Platform platform(*backend, {windows_dir, target->instance_key()});
+    win::Platform platform(*backend,
+                           {windows_dir, target->instance_key(), false, setting_overrides(options)});
     const win::RunResult result = platform.run(module, command_line);
     switch (result.ending) {
       case win::RunResult::Ending::failed:

@@ -13,13 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "host/exit_status.h"
 #include "host/monitor_cover.h"
 #include "host/monitors/saver_group.h"
+#include "host/run_checks.h"
 #include "host/stop_signal.h"
 #include "host/x11/cover_windows.h"
 #include "host/x11/monitor_list.h"
@@ -34,23 +33,6 @@ namespace {
 constexpr std::chrono::milliseconds saver_start_wait{15000};
 
 void report(const std::string& text) { std::fprintf(stderr, "spiegelflug: %s\n", text.c_str()); }
-
-// The saver's own switch in its own section of control.ini, read through the same
-// profile service that the saver reads it with. Where the service gives only its
-// default (two defaults tell), the key is missing, and protection off, only when the
-// file is missing too or opens: a file that cannot be read now (out of descriptors)
-// may well hold PWProtected=1. Unknown (no platform) counts as on.
-bool protection_on(const std::filesystem::path& windows_dir) {
-  if (!win::Platform::installed()) return true;
-  const char* section = "Screen Saver.Zemlaro Spiegelflug";
-  const std::int16_t off = win::GetPrivateProfileInt(section, "PWProtected", 0, "control.ini");
-  const std::int16_t on = win::GetPrivateProfileInt(section, "PWProtected", 1, "control.ini");
-  if (off == on) return on != 0;
-  const std::filesystem::path file = windows_dir / "control.ini";
-  std::error_code error;
-  if (!std::filesystem::exists(file, error) && !error) return false;
-  return !std::ifstream(file).is_open();
-}
 
 // The covers of some monitors and the savers drawing in them.
 struct Covered {
@@ -105,6 +87,7 @@ Covered X11MonitorCover::cover(const std::vector<win::PixelRect>& areas, std::st
     std::snprintf(id, sizeof id, "0x%lx", window);
     std::vector<std::string> words{"--window-id", id, "--windows-dir",
                                    request_.windows_dir.string()};
+    words.insert(words.end(), request_.setting_arguments.begin(), request_.setting_arguments.end());
     if (!request_.desktop_file.empty()) {
       words.push_back("--desktop");
       words.push_back(request_.desktop_file);
@@ -123,7 +106,7 @@ CoverStart X11MonitorCover::start() {
   started_ = true;
   // Only each monitor its own saver has covers; span and primary follow the owner alone.
   if (request_.mode != MonitorMode::each) return {{}, [this] { return follow(); }};
-  guarded_ = protection_on(request_.windows_dir);
+  guarded_ = protection_on();
   covers_ = x11::CoverWindows::open();
   std::string error;
   if (!covers_) {

@@ -10,7 +10,6 @@
 #include <initializer_list>
 
 #include "platform/gdi/gdi.h"
-#include "platform/platform.h"
 #include "platform/windows_1252.h"
 
 namespace win::gdi {
@@ -20,9 +19,7 @@ namespace {
 constexpr int screen_dpi = 96;
 constexpr int points_per_inch = 72;
 
-[[noreturn]] void fail(const std::string& what) {
-  throw RunInterrupted{RunResult::Ending::failed, "spiegelflug: " + what};
-}
+[[noreturn]] void fail(const std::string& what) { throw FontUnavailable(what); }
 
 // Windows maps a face name to a font with the same metrics; fontconfig does the same
 // through its metric aliases. A family outside this table takes whatever fontconfig

@@ -3,16 +3,17 @@
 //
 // Contract: a FontLibrary belongs to one platform and opens each (family, size, weight)
 // once; the faces it hands out live as long as it does. Texts given to a face are
-// Windows-1252 bytes; they become Unicode only here, when a glyph is looked up. Opening
-// a font that the system cannot find ends the run with a clear message
-// (win::RunInterrupted, Ending::failed, exit status 2): without its dialog font the
-// platform cannot show a single dialog.
+// Windows-1252 bytes; they become Unicode only here, when a glyph is looked up. A font
+// that cannot be opened (not installed, no file descriptor or memory left) throws
+// FontUnavailable with a clear message: the dialog or message box that needed it then
+// fails as a Windows one that cannot be created fails, and the run goes on.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -21,6 +22,10 @@
 #include "platform/gdi/objects.h"
 
 namespace win::gdi {
+
+struct FontUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // One character's picture: `height` rows of `width` pixels, 1 = ink. Offsets are from
 // the pen position on the baseline to the top-left pixel, y growing downwards.

@@ -1,13 +1,17 @@
 // An owned POSIX file descriptor, closed when it goes; and advisory locks on files and
 // folders.
 //
-// Contract: kernel-internal. Lock files are never removed: removing one while another
-// process opens it would let two holders in at once. No lock call blocks without bound.
+// Contract: kernel-internal. A lock file is removed only by the holder of its lock, and
+// a taker checks that the file it locked is still the one its path names, so removing
+// it never lets two holders in at once. No lock call blocks without bound.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace win::kernel {
@@ -36,20 +40,49 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
-struct FileLock {
+// An exclusive advisory lock on a lock file that only its user can open, so that no
+// other user's process can take it and keep this one waiting. The file exists only
+// while a lock on it is held: releasing the lock removes it first. A taker therefore
+// checks, once it holds the lock, that the path still names the file it locked, and
+// starts again when the holder before it removed that file meanwhile.
+class FileLock {
+ public:
   enum class State { held, busy, failed };
-  State state = State::failed;  // busy: another open file holds it
-  FileDescriptor fd;            // open while held; closing it releases the lock
+
+  FileLock() = default;
+  FileLock(FileLock&& other) noexcept = default;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock() { release(); }
+
+  State state() const { return state_; }
+  // failed: the reason, for the user.
+  const std::string& error() const { return error_; }
+  // Removes the lock file and lets go; nothing when the lock is not held.
+  void release();
+
+ private:
+  friend FileLock try_lock_file(const std::filesystem::path& path);
+  State state_ = State::failed;  // busy: another open file holds it
+  std::string error_;
+  std::filesystem::path path_;
+  FileDescriptor fd_;  // open while held
+  // The process that took the lock: a child forked since shares the open file, and must
+  // not remove the file from under its parent.
+  pid_t taker_ = -1;
 };
 
-// Opens (creating it, readable and writable by the owner only) the lock file `path`
-// and tries once to take an exclusive advisory lock on it.
+// Opens (creating it, readable and writable by the owner only, never through a
+// symbolic link) the lock file `path` and tries once to take the lock. failed when the
+// file cannot be opened, or when it is not a regular file that only its owner, this
+// process's user (or root), may open: a file that someone else planted.
 FileLock try_lock_file(const std::filesystem::path& path);
 
-// Takes an exclusive advisory lock on the folder itself, so that the lock adds nothing
-// to the folder. Tries for at most `limit` (busy afterwards), and stops early (busy) once
-// `give_up` says so; it is asked every few milliseconds. Signals do not end the wait.
-FileLock lock_folder(const std::filesystem::path& folder, std::chrono::milliseconds limit,
-                     const std::function<bool()>& give_up);
+// As try_lock_file, and tries again while the lock is busy, for at most `limit` (busy
+// afterwards); stops early (busy) once `give_up` says so, which is asked every few
+// milliseconds. Signals do not end the wait.
+FileLock lock_file(const std::filesystem::path& path, std::chrono::milliseconds limit,
+                   const std::function<bool()>& give_up);
 
 }  // namespace win::kernel

@@ -17,6 +17,7 @@
 #include "platform/kernel/far_pointer.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/proc_instance.h"
+#include "platform/kernel/profile_overrides.h"
 #include "platform/kernel/profile_store.h"
 #include "platform/win.h"
 
@@ -59,6 +60,10 @@ class Kernel {
   // For the kernel's own win.h functions.
   Backend& backend() { return backend_; }
   ProfileStore& profiles() { return profiles_; }
+  const ProfileOverrides& profile_overrides() const { return profile_overrides_; }
+  void set_profile_overrides(ProfileOverrides overrides) {
+    profile_overrides_ = std::move(overrides);
+  }
   Modules& modules() { return modules_; }
   ProcInstances& proc_instances() { return proc_instances_; }
   FarPointers& far_pointers() { return far_pointers_; }
@@ -66,6 +71,7 @@ class Kernel {
  private:
   Backend& backend_;
   ProfileStore profiles_;
+  ProfileOverrides profile_overrides_;
   Modules modules_;
   ProcInstances proc_instances_;
   FarPointers far_pointers_;

@@ -10,6 +10,7 @@
 #include "platform/kernel/ansi.h"
 #include "platform/kernel/instance_lock.h"
 #include "platform/kernel/kernel.h"
+#include "platform/platform.h"
 
 namespace win {
 
@@ -77,28 +78,26 @@ LoadedModule Modules::load(const ModuleResource& resource) {
     }
   }
   if (!loaded.previous_instance) {
+    // Without the lock a second copy would run unnoticed, beside a saver that owns the
+    // screen: the run refuses to start instead, before anything is shown.
     std::string error;
     const std::optional<std::filesystem::path> folder = instance_lock_folder(error);
-    const std::filesystem::path path =
-        folder ? *folder / instance_lock_name(windows_dir_, name, instance_key_)
-               : std::filesystem::path();
-    FileLock lock = folder ? try_lock_file(path) : FileLock{};
-    if (folder && lock.state == FileLock::State::failed) {
-      error = path.string() + ": " + std::strerror(errno);
+    FileLock lock;
+    if (folder) {
+      lock = try_lock_file(*folder / instance_lock_name(windows_dir_, name, instance_key_));
+      if (lock.state() == FileLock::State::failed) error = lock.error();
     }
-    switch (lock.state) {
+    switch (lock.state()) {
       case FileLock::State::held:
-        instance_locks_.push_back(std::move(lock.fd));
+        instance_locks_.push_back(std::move(lock));
         break;
       case FileLock::State::busy:
         loaded.previous_instance = other_process_instance;
         break;
       case FileLock::State::failed:
-        std::fprintf(stderr,
-                     "spiegelflug: cannot take the instance lock (%s); another running copy "
-                     "of %s will not be noticed\n",
-                     error.c_str(), std::string(name).c_str());
-        break;
+        throw RunInterrupted{RunResult::Ending::failed,
+                             "cannot take the instance lock that tells a second running copy "
+                             "of " + std::string(name) + " from the first (" + error + ")"};
     }
   }
   entries_.push_back({loaded.instance, std::string(name), &resource});

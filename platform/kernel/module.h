@@ -36,7 +36,8 @@ class Modules {
   // Registers the module. Its previous instance is an earlier instance of the same module
   // in this process, else other_process_instance when another process holds the module's
   // instance lock for this Windows folder (instance_lock.h), else null. The lock is held
-  // from the first load until the Modules go.
+  // from the first load until the Modules go, which remove its file. When the lock can
+  // be neither taken nor found held, the run ends (RunInterrupted, Ending::failed).
   LoadedModule load(const ModuleResource& resource);
 
   const ModuleResource* module(HINSTANCE instance) const;
@@ -66,7 +67,7 @@ class Modules {
   std::filesystem::path windows_dir_;
   std::string instance_key_;
   std::vector<Entry> entries_;
-  std::vector<FileDescriptor> instance_locks_;
+  std::vector<FileLock> instance_locks_;
   HINSTANCE pen_windows_;
   REGISTERPENAPPPROC register_pen_app_ = nullptr;
 };

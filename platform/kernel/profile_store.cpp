@@ -6,11 +6,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "platform/kernel/ansi.h"
 #include "platform/kernel/file_descriptor.h"
+#include "platform/platform.h"
 
 namespace win::kernel {
 
@@ -21,6 +24,8 @@ namespace {
 // A holder that never lets go must not stop the program: the write then fails, as a
 // write to a file that another program holds fails in Windows.
 constexpr std::chrono::milliseconds write_lock_limit{2000};
+// The writers' lock file in the Windows folder, there only while a write runs.
+constexpr std::string_view write_lock_name = ".profiles.lock";
 
 bool is_bare_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -31,6 +36,7 @@ enum class ReadStatus { ok, missing, failed };
 
 struct FileContents {
   ReadStatus status = ReadStatus::failed;
+  int error = 0;  // failed: the errno that says why
   std::string bytes;
   // What a replacement keeps; a new file gets the mode and this process's owner.
   mode_t mode = 0644;
@@ -43,11 +49,21 @@ FileContents read_file(const fs::path& path) {
   // O_NONBLOCK so that a FIFO in place of the file cannot hang the open.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) {
-    contents.status = errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+    // ENOTDIR: the Windows folder is a file, so no profile file can be in it.
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    contents.status = missing ? ReadStatus::missing : ReadStatus::failed;
+    contents.error = errno;
     return contents;
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return contents;
+  if (::fstat(fd.get(), &info) != 0) {
+    contents.error = errno;
+    return contents;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    contents.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return contents;
+  }
   contents.mode = info.st_mode & 07777;
   contents.owner = info.st_uid;
   contents.group = info.st_gid;
@@ -55,7 +71,10 @@ FileContents read_file(const fs::path& path) {
   for (;;) {
     const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return contents;
+    if (got < 0) {
+      contents.error = errno;
+      return contents;
+    }
     if (got == 0) break;
     contents.bytes.append(chunk, static_cast<std::size_t>(got));
   }
@@ -238,11 +257,62 @@ fs::path ProfileStore::resolve(std::string_view file_name) const {
   return windows_dir_ / (best.empty() ? std::string(file_name) : best);
 }
 
-std::optional<ProfileText> ProfileStore::read(std::string_view file_name) const {
-  if (!is_bare_name(file_name)) return std::nullopt;
+namespace {
+
+std::string folded_name(std::string_view file_name) {
+  std::string folded(file_name);
+  for (char& c : folded) c = ansi::to_lower(c);
+  return folded;
+}
+
+std::string read_failure(std::string_view file_name, int error) {
+  return std::string(file_name) + " cannot be read (" + std::strerror(error) + ")";
+}
+
+}  // namespace
+
+std::optional<std::optional<ProfileText>> ProfileStore::read_and_keep(
+    std::string_view file_name, std::string& error) {
   FileContents contents = read_file(resolve(file_name));
-  if (contents.status != ReadStatus::ok) return std::nullopt;
-  return ProfileText(std::move(contents.bytes));
+  std::optional<ProfileText> text;
+  switch (contents.status) {
+    case ReadStatus::ok:
+      text.emplace(std::move(contents.bytes));
+      break;
+    case ReadStatus::missing:
+      break;
+    case ReadStatus::failed:
+      error = read_failure(file_name, contents.error);
+      return std::nullopt;
+  }
+  return last_read_.insert_or_assign(folded_name(file_name), std::move(text)).first->second;
+}
+
+ProfileStore::FileState ProfileStore::check(std::string_view file_name, std::string& error) {
+  if (!is_bare_name(file_name)) return FileState::missing;
+  const std::optional<std::optional<ProfileText>> read = read_and_keep(file_name, error);
+  if (!read) return FileState::unreadable;
+  return *read ? FileState::found : FileState::missing;
+}
+
+std::optional<ProfileText> ProfileStore::read(std::string_view file_name) {
+  if (!is_bare_name(file_name)) return std::nullopt;
+  std::string failure;
+  if (std::optional<std::optional<ProfileText>> read = read_and_keep(file_name, failure)) {
+    return std::move(*read);
+  }
+  // Defaults in place of a file that is there would switch off what the file switches
+  // on (password protection): the settings stay as they were last read.
+  const std::string key = folded_name(file_name);
+  const auto known = last_read_.find(key);
+  if (known == last_read_.end()) {
+    throw RunInterrupted{RunResult::Ending::failed,
+                         failure + "; the program does not go on without it"};
+  }
+  if (failures_reported_.insert(key).second) {
+    std::fprintf(stderr, "spiegelflug: %s; the settings stay as last read\n", failure.c_str());
+  }
+  return known->second;
 }
 
 bool ProfileStore::update(std::string_view file_name, const Edit& edit) {
@@ -251,9 +321,9 @@ bool ProfileStore::update(std::string_view file_name, const Edit& edit) {
   std::error_code error;
   fs::create_directories(windows_dir_, error);
   if (error) return false;
-  const FileLock lock =
-      lock_folder(windows_dir_, write_lock_limit, [this] { return backend_.stop_requested(); });
-  if (lock.state != FileLock::State::held) return false;
+  const FileLock lock = lock_file(windows_dir_ / write_lock_name, write_lock_limit,
+                                 [this] { return backend_.stop_requested(); });
+  if (lock.state() != FileLock::State::held) return false;
 
   // Under the lock: whatever another writer put in the file before now is in this text.
   const std::optional<fs::path> target = follow_links(resolve(file_name));

@@ -4,10 +4,14 @@
 // not "." or "..", so no name can reach outside the Windows folder; an existing file is
 // found whatever the case of its name, as Windows file names are. Reads never lock: a
 // file is only ever replaced whole by a rename, so a reader sees the old or the new text.
-// Writers serialise on an advisory lock on the Windows folder itself (so that the
-// folder holds nothing but the profile files) and re-read the file under it, so entries
-// that another process wrote a moment earlier are never lost. A writer waits for the
-// lock about 2 s at most, and no longer once the backend asks the run to stop.
+// A file that exists but cannot be read is never taken for a missing one: a read gives
+// what the last good read of it found, and a first read that fails ends the run
+// (RunInterrupted, Ending::failed), so that settings such as password protection never
+// fall back to their defaults in silence.
+// Writers serialise on an advisory lock on a file that only the folder's user can open
+// (private_lock.h), and re-read the file under it, so entries that another process
+// wrote a moment earlier are never lost. A writer waits for the lock about 2 s at most,
+// and no longer once the backend asks the run to stop.
 //
 // The files are shared with other programs and kept as the user keeps them: a symbolic
 // link stays a link (the file it leads to is replaced, in that file's folder); a file
@@ -19,6 +23,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 #include <optional>
 #include <string_view>
 
@@ -34,8 +41,15 @@ class ProfileStore {
   ProfileStore(Backend& backend, Faults& faults, std::filesystem::path windows_dir);
 
   // The file's text; nullopt when the name is not a bare file name or the file is
-  // missing or cannot be read.
-  std::optional<ProfileText> read(std::string_view file_name) const;
+  // missing. When the file cannot be read, the text of the last good read (nullopt when
+  // the file was missing then), said once on stderr; with no good read before, the run
+  // ends (RunInterrupted, Ending::failed).
+  std::optional<ProfileText> read(std::string_view file_name);
+
+  enum class FileState { found, missing, unreadable };
+  // Reads the file once, so that later reads can fall back on it; unreadable with the
+  // reason in `error` when it exists but cannot be read. For the host, before a run.
+  FileState check(std::string_view file_name, std::string& error);
 
   // Applies `edit` to the file's current text (empty when there is no file yet) and, when
   // it reports a change, replaces the file with the result: temporary file in the same
@@ -49,10 +63,18 @@ class ProfileStore {
 
  private:
   std::filesystem::path resolve(std::string_view file_name) const;
+  // Reads the file and keeps what it found (the text, or nullopt: missing) as the last
+  // good read; nullopt, with the reason in `error`, when it cannot be read.
+  std::optional<std::optional<ProfileText>> read_and_keep(std::string_view file_name,
+                                                          std::string& error);
 
   Backend& backend_;
   Faults& faults_;
   std::filesystem::path windows_dir_;
+  // The last good read of each file, by its name folded to lower case; nullopt: missing.
+  std::map<std::string, std::optional<ProfileText>> last_read_;
+  // The files whose read failure was said already.
+  std::set<std::string> failures_reported_;
 };
 
 }  // namespace win::kernel

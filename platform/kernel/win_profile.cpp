@@ -17,6 +17,10 @@ namespace {
 
 kernel::ProfileStore& store() { return Platform::current().kernel().profiles(); }
 
+std::optional<std::string_view> overridden(LPCSTR file_name, LPCSTR section, LPCSTR key) {
+  return Platform::current().kernel().profile_overrides().find(file_name, section, key);
+}
+
 // Copies at most size - 1 bytes and a terminating zero; the count copied. A value that
 // holds a zero byte ends there, as a C string must.
 std::int16_t copy_text(std::string_view text, LPSTR buffer, std::int16_t size) {
@@ -57,6 +61,7 @@ std::int16_t copy_list(const std::vector<std::string_view>& names, LPSTR buffer,
 std::int16_t GetPrivateProfileInt(LPCSTR section, LPCSTR key, std::int16_t defaultValue,
                                   LPCSTR fileName) {
   if (section == nullptr || key == nullptr || fileName == nullptr) return defaultValue;
+  if (const auto value = overridden(fileName, section, key)) return kernel::parse_profile_int(*value);
   const std::optional<kernel::ProfileText> text = store().read(fileName);
   if (!text) return defaultValue;
   const std::optional<std::string_view> value = text->value(section, key);
@@ -72,6 +77,9 @@ std::int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultV
     std::abort();
   }
   const std::string_view fallback = defaultValue == nullptr ? "" : defaultValue;
+  if (fileName != nullptr && key != nullptr) {
+    if (const auto value = overridden(fileName, section, key)) return copy_text(*value, buffer, size);
+  }
   const std::optional<kernel::ProfileText> text =
       fileName == nullptr ? std::nullopt : store().read(fileName);
   if (!text) return copy_text(fallback, buffer, size);
@@ -89,6 +97,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (key != nullptr && value != nullptr && !kernel::ProfileText::writable(section, key, value)) {
     return FALSE;
   }
+  if (key != nullptr && overridden(fileName, section, key)) return TRUE;
   const bool written = store().update(fileName, [&](kernel::ProfileText& text) {
     if (key == nullptr) return text.remove_section(section);
     if (value == nullptr) return text.remove_key(section, key);

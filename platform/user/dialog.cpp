@@ -2,10 +2,15 @@
 // EndDialog.
 #include "platform/user/dialog.h"
 
+#include <new>
+#include <stdexcept>
+#include <utility>
+
 #include "platform/user/controls.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/geometry.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/resource_fault.h"
 #include "platform/user/user.h"
 
 namespace win::user {
@@ -21,13 +26,33 @@ RECT window_rect_around(const RECT& client, DWORD style) {
           clamp16(client.bottom + (probe.bottom - inside.bottom))};
 }
 
+// Destroys a dialog whose making failed half-way.
+struct DialogGuard {
+  HWND dialog;
+  ~DialogGuard() {
+    if (dialog) DestroyWindow(dialog);
+  }
+};
+
+// Deletes the dialog's font unless a dialog window took it over.
+struct FontGuard {
+  HFONT font;
+  ~FontGuard() {
+    if (font) DeleteObject(font);
+  }
+};
+
 HWND make_dialog(DialogManager& manager, HINSTANCE instance, const DialogResource& resource,
                  HWND owner, DLGPROC procedure) {
   gdi::Gdi& g = manager.user().gdi();
-  HFONT font;
+  FontGuard font_guard{HFONT()};
   if ((resource.style & DS_SETFONT) != 0 && resource.fontName != nullptr)
-    font = g.create_font(resource.fontName, resource.pointSize);
-  const BaseUnits base = base_units_of(face_of(g, font));
+    font_guard.font = g.create_font(resource.fontName, resource.pointSize);
+  // Every face that painting the dialog will need is opened now, so that a font that
+  // cannot be had fails the making of the dialog, not a paint in its modal loop.
+  const BaseUnits base = base_units_of(face_of(g, font_guard.font));
+  face_of(g, HFONT());
+  const HFONT font = std::exchange(font_guard.font, HFONT());
   // A dialog's position counts from its owner's client area, or from the screen.
   POINT origin;
   if (owner) ClientToScreen(owner, &origin);
@@ -39,20 +64,32 @@ HWND make_dialog(DialogManager& manager, HINSTANCE instance, const DialogResourc
   const HWND dialog = create_dialog_window(manager, resource.caption, resource.style, client, owner,
                                            instance, procedure, font, base);
   if (!dialog) return nullptr;
+  DialogGuard dialog_guard{dialog};
   for (const DialogItemResource& item : resource.items) {
     const RECT rect{clamp16(horizontal_pixels(item.x, base)),
                     clamp16(vertical_pixels(item.y, base)),
                     clamp16(horizontal_pixels(item.x + item.cx, base)),
                     clamp16(vertical_pixels(item.y + item.cy, base))};
     if (!add_control(manager, dialog, item.className, item.text, item.id, item.style, rect)) {
-      DestroyWindow(dialog);
       return nullptr;
     }
   }
+  dialog_guard.dialog = HWND();
   return dialog;
 }
 
 }  // namespace
+
+void open_dialog_fonts(DialogManager& manager, const ModuleResource& module) {
+  gdi::Gdi& g = manager.user().gdi();
+  // The system font of captions and message boxes, and the dialog font without a template.
+  face_of(g, HFONT());
+  for (const DialogResource& resource : module.dialogs) {
+    if ((resource.style & DS_SETFONT) == 0 || resource.fontName == nullptr) continue;
+    FontGuard font{g.create_font(resource.fontName, resource.pointSize)};
+    face_of(g, font.font);
+  }
+}
 
 HWND create_dialog_window(DialogManager& manager, const char* caption, DWORD style,
                           const RECT& client, HWND owner, HINSTANCE instance,
@@ -171,9 +208,23 @@ std::int16_t user::dialog_box(user::DialogManager& manager, HINSTANCE instance,
   const DialogResource* resource = u.kernel().find_dialog(instance, templateName);
   if (resource == nullptr) return -1;
   const HWND top_owner = owner ? u.top_level_of(owner) : HWND();
-  const HWND dialog = user::make_dialog(manager, instance, *resource, top_owner, procedure);
-  if (!dialog) return -1;
-  return user::run_modal(manager, dialog, top_owner, MSGF_DIALOGBOX, initParam);
+  // A resource that runs out while the dialog is made or initialised fails the dialog
+  // (-1), as for want of memory in Windows; the caller goes on, and a wake-up that
+  // wanted the prompt can ask again.
+  // The end of the run (RunInterrupted) leaves the dialog as it is, on the screen.
+  HWND dialog;
+  try {
+    dialog = user::make_dialog(manager, instance, *resource, top_owner, procedure);
+    if (!dialog) return -1;
+    return user::run_modal(manager, dialog, top_owner, MSGF_DIALOGBOX, initParam);
+  } catch (const std::bad_alloc& failure) {
+    u.resource_faults().report("making a dialog", failure);
+  } catch (const std::runtime_error& failure) {
+    // A font or a file descriptor that cannot be had.
+    u.resource_faults().report("making a dialog", failure);
+  }
+  if (dialog && IsWindow(dialog)) DestroyWindow(dialog);
+  return -1;
 }
 
 void user::end_dialog(user::DialogManager& manager, HWND dialog, std::int16_t result) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/gdi/font.h"
+#include "platform/module_resource.h"
 #include "platform/win.h"
 
 namespace win::user {
@@ -64,6 +65,11 @@ void set_default_id(DialogManager& manager, HWND dialog, WORD id);
 void show_default_border(DialogManager& manager, HWND dialog);
 // The first control that can take the focus with Tab; null when none.
 HWND first_tab_stop(HWND dialog);
+
+// Opens every font face that the dialogs of `module` and message boxes draw with, so
+// that making one later needs no font lookup and no file. Throws FontUnavailable (or
+// std::bad_alloc) when one cannot be had.
+void open_dialog_fonts(DialogManager& manager, const ModuleResource& module);
 
 // --- The work of win.h's dialog functions, for their bridge (win_dialog.cpp): each
 // runs on the dialog manager it is given.

@@ -8,8 +8,11 @@
 // backend until the next input or the next timer: it never spins.
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "platform/platform.h"
+#include "platform/user/resource_fault.h"
 #include "platform/user/user.h"
 
 namespace win::user {
@@ -66,23 +69,48 @@ void User::present_and_update_cursor() {
   }
 }
 
+bool User::take_or_wait(MSG& out, const MessageFilter& filter) {
+  poll_input();
+  if (take_message(out, filter, true)) return true;
+  present_and_update_cursor();
+  InputEvent event;
+  switch (backend_.wait_input(next_deadline(filter), event)) {
+    case WaitOutcome::event:
+      queue_input(event);
+      break;
+    case WaitOutcome::deadline:
+      break;  // a timer is due now
+    case WaitOutcome::never:
+      throw RunInterrupted{RunResult::Ending::stalled,
+                           "GetMessage would wait for ever: no input can come any more "
+                           "and no timer runs"};
+  }
+  return false;
+}
+
+void User::pause_after_fault(const std::exception& failure) {
+  resource_faults_.report("waiting for a message", failure);
+  // The run goes on, as a saver that covers the screen must: a short pause gives the
+  // resource time to come back and keeps a lasting fault from spinning. Input of the
+  // pause is lost, as input is that Windows has no memory to queue.
+  constexpr std::uint32_t fault_pause_ms = 100;
+  InputEvent ignored;
+  if (backend_.wait_input(backend_.now_ms() + fault_pause_ms, ignored) == WaitOutcome::never) {
+    throw RunInterrupted{RunResult::Ending::stalled,
+                         "GetMessage would wait for ever: no input can come any more "
+                         "and no timer runs"};
+  }
+}
+
 BOOL User::get_message(MSG& out, const MessageFilter& filter) {
   for (;;) {
     if (backend_.stop_requested()) throw RunInterrupted{RunResult::Ending::stopped, {}};
-    poll_input();
-    if (take_message(out, filter, true)) return out.message == WM_QUIT ? FALSE : TRUE;
-    present_and_update_cursor();
-    InputEvent event;
-    switch (backend_.wait_input(next_deadline(filter), event)) {
-      case WaitOutcome::event:
-        queue_input(event);
-        break;
-      case WaitOutcome::deadline:
-        break;  // a timer is due now
-      case WaitOutcome::never:
-        throw RunInterrupted{RunResult::Ending::stalled,
-                             "GetMessage would wait for ever: no input can come any more "
-                             "and no timer runs"};
+    try {
+      if (take_or_wait(out, filter)) return out.message == WM_QUIT ? FALSE : TRUE;
+    } catch (const std::bad_alloc& failure) {
+      pause_after_fault(failure);
+    } catch (const std::runtime_error& failure) {
+      pause_after_fault(failure);
     }
   }
 }

@@ -1,8 +1,11 @@
 // The task's message queue: posting, sending, dispatching, WM_QUIT, registered
 // message numbers and the translation of keys into characters.
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/kernel/ansi.h"
+#include "platform/user/resource_fault.h"
 #include "platform/user/user.h"
 
 namespace win::user {
@@ -49,6 +52,25 @@ UINT User::register_window_message(LPCSTR name) {
 }
 
 LONG User::dispatch(const MSG& message) {
+  try {
+    return dispatch_to_procedure(message);
+  } catch (const std::bad_alloc& failure) {
+    drop_failed(message, failure);
+  } catch (const std::runtime_error& failure) {
+    drop_failed(message, failure);
+  }
+  return 0;
+}
+
+void User::drop_failed(const MSG& message, const std::exception& failure) {
+  resource_faults_.report("handling a message", failure);
+  // The update region that the failed paint left would make WM_PAINT again at once.
+  if (message.message == WM_PAINT && window(message.hwnd) != nullptr) {
+    ValidateRect(message.hwnd, nullptr);
+  }
+}
+
+LONG User::dispatch_to_procedure(const MSG& message) {
   LONG result = 0;
   if (message.message == WM_TIMER && message.lParam != 0) {
     // A timer with a procedure calls it instead of the window procedure.

@@ -2,6 +2,8 @@
 // and an OK button under them, centred on the screen. Its loop calls the message
 // filter hook with MSGF_MESSAGEBOX. Only MB_OK boxes exist on this platform.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
@@ -12,6 +14,7 @@
 #include "platform/user/geometry.h"
 #include "platform/user/metrics.h"
 #include "platform/user/nonclient.h"
+#include "platform/user/resource_fault.h"
 #include "platform/user/unsupported.h"
 #include "platform/user/user.h"
 
@@ -54,8 +57,10 @@ BOOL message_box_procedure(HWND box, UINT message, WPARAM wParam, LPARAM) {
 
 namespace win {
 
-std::int16_t user::message_box(user::DialogManager& manager, HWND owner, LPCSTR text,
-                               LPCSTR caption, UINT type) {
+namespace {
+
+std::int16_t make_and_run_message_box(user::DialogManager& manager, HWND owner, LPCSTR text,
+                                      LPCSTR caption, UINT type) {
   user::User& u = manager.user();
   gdi::Gdi& g = u.gdi();
   if (u.faults().should_fail(Service::MessageBox)) return 0;
@@ -120,7 +125,32 @@ std::int16_t user::message_box(user::DialogManager& manager, HWND owner, LPCSTR 
                     RECT{user::clamp16(button_left), user::clamp16(button_top),
                          user::clamp16(button_left + user::button_width),
                          user::clamp16(button_top + user::button_height)});
-  return user::run_modal(manager, box, top_owner, MSGF_MESSAGEBOX, 0);
+  // A resource fault fails the box (it goes); the end of the run leaves it on the screen.
+  try {
+    return user::run_modal(manager, box, top_owner, MSGF_MESSAGEBOX, 0);
+  } catch (const std::bad_alloc&) {
+    if (IsWindow(box)) DestroyWindow(box);
+    throw;
+  } catch (const std::runtime_error&) {
+    if (IsWindow(box)) DestroyWindow(box);
+    throw;
+  }
+}
+
+}  // namespace
+
+std::int16_t user::message_box(user::DialogManager& manager, HWND owner, LPCSTR text,
+                               LPCSTR caption, UINT type) {
+  // 0 is MessageBox's answer when the box cannot be made, as for want of memory.
+  try {
+    return make_and_run_message_box(manager, owner, text, caption, type);
+  } catch (const std::bad_alloc& failure) {
+    manager.user().resource_faults().report("making a message box", failure);
+  } catch (const std::runtime_error& failure) {
+    // A font or a file descriptor that cannot be had.
+    manager.user().resource_faults().report("making a message box", failure);
+  }
+  return 0;
 }
 
 }  // namespace win

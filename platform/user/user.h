@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "platform/gdi/handle_table.h"
 #include "platform/gdi/region.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/resource_fault.h"
 #include "platform/user/window.h"
 #include "platform/win.h"
 
@@ -67,6 +69,7 @@ class User {
   // The dialog manager: dialogs, controls and menus of this platform (dialog_manager.h);
   // made by install_system_classes.
   DialogManager& dialogs() { return *dialog_manager_; }
+  ResourceFaultReporter& resource_faults() { return resource_faults_; }
 
   // --- For Platform::set_tick_observer and tests
   // Called after every DispatchMessage returns, with the message dispatched.
@@ -243,6 +246,15 @@ class User {
   std::optional<std::uint32_t> next_deadline(const MessageFilter& filter) const;
   void present_and_update_cursor();
   void poll_input();
+  // One look for a message, and the wait when there is none: true when `out` holds one.
+  bool take_or_wait(MSG& out, const MessageFilter& filter);
+  // After a resource fault in take_or_wait: says so and waits a moment.
+  void pause_after_fault(const std::exception& failure);
+  // message_queue.cpp
+  LONG dispatch_to_procedure(const MSG& message);
+  // A message whose handling ran out of a resource is dropped: says so, and validates a
+  // window whose paint failed.
+  void drop_failed(const MSG& message, const std::exception& failure);
   // input.cpp
   void queue_input(const InputEvent& event);
   bool take_input(MSG& out, const MessageFilter& filter, bool remove);
@@ -281,6 +293,7 @@ class User {
   std::map<std::string, UINT> registered_messages_;  // by upper-cased name
   UINT next_registered_message_ = 0xC000;
   std::function<void(const MSG&)> dispatch_observer_;
+  ResourceFaultReporter resource_faults_;
   std::unique_ptr<DialogManager> dialog_manager_;
 
   std::vector<Timer> timers_;

@@ -1,13 +1,17 @@
 // Writes the module's resources as a Windows resource script for the native build:
-// the string table, the dialog templates, the icon (as an .ico file beside the script),
-// string 1 and the version resource. Runs on the build machine, before windres.
+// the string table, the dialog templates (number fields widened, number_fields.h), the
+// icon (as an .ico file beside the script, in 16, 32, 48 and 256 pixels), string 1, the
+// help file, the application manifest and the version resource. Runs on the build
+// machine, before windres.
 //
-// Checklist: reads only resources/ (the one description of the module's data); writes
-// spiegelflug.rc and spiegelflug.ico into the folder it is given. Texts stay
-// Windows-1252: bytes outside printable ASCII are written as octal escapes under
-// "#pragma code_page(1252)". Does not write menus, cursors or accelerators (the module
+// Checklist: reads only resources/ (the one description of the module's data) and names
+// the files resources/ZEMLARO.HLP and platform/win32/spiegelflug.manifest of the source
+// folder it is given; writes spiegelflug.rc and the icon files into the output folder.
+// Texts stay Windows-1252: bytes outside printable ASCII are written as octal escapes
+// under "#pragma code_page(1252)". Does not write menus, cursors or accelerators (the module
 // has none), nor the exports of the module definition (Win32 calls no procedure by its
 // exported name).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -15,12 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/number_fields.h"
 #include "resources/description.h"
 #include "resources/dialogs.h"
 #include "resources/icon.h"
 #include "resources/strings.h"
 
 namespace {
+
+// The help file of resources/, under the name the saver hands to WinHelp.
+constexpr const char* help_file_name = "ZEMLARO.HLP";
 
 // A string literal of the resource script.
 std::string quoted(std::string_view text) {
@@ -62,59 +70,136 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 int digit(char c) { return c >= 'A' ? c - 'A' + 10 : c - '0'; }
 
-// One 16-colour image in an .ico file: the colour bitmap and the transparency mask,
-// both bottom-up.
-std::vector<std::uint8_t> icon_file(const win::IconResource& icon) {
-  const int w = icon.width, h = icon.height;
-  const int colour_row = ((w * 4 + 31) / 32) * 4;
-  const int mask_row = ((w + 31) / 32) * 4;
-  const std::uint32_t image_size = 40 + 16 * 4 + static_cast<std::uint32_t>((colour_row + mask_row) * h);
-  std::vector<std::uint8_t> out;
-  put16(out, 0);  // reserved
-  put16(out, 1);  // an icon
-  put16(out, 1);  // one image
-  out.push_back(static_cast<std::uint8_t>(w));
-  out.push_back(static_cast<std::uint8_t>(h));
-  out.push_back(16);  // colours
-  out.push_back(0);
-  put16(out, 1);   // planes
-  put16(out, 4);   // bits per pixel
-  put32(out, image_size);
-  put32(out, 22);  // where the image starts
-  put32(out, 40);
-  put32(out, static_cast<std::uint32_t>(w));
-  put32(out, static_cast<std::uint32_t>(h * 2));  // colour bitmap and mask
-  put16(out, 1);
-  put16(out, 4);
-  for (int i = 0; i < 6; ++i) put32(out, 0);
-  for (win::DWORD rgb : icon.palette) {
-    out.push_back(static_cast<std::uint8_t>(rgb));
-    out.push_back(static_cast<std::uint8_t>(rgb >> 8));
-    out.push_back(static_cast<std::uint8_t>(rgb >> 16));
-    out.push_back(0);
+// The sizes in which today's Windows shows a program's icon (lists, title bars,
+// Explorer's views); each is made from the 32 x 32 art.
+constexpr int icon_sizes[] = {16, 32, 48, 256};
+
+struct Pixel {
+  double b = 0, g = 0, r = 0, a = 0;  // colour premultiplied by a, 0..255
+};
+
+// How much of each source pixel covers destination pixel `d` when `source` pixels become
+// `destination` ones: an area average, which keeps an integral enlargement's pixels
+// sharp and averages a reduction's.
+std::vector<std::pair<int, double>> coverage(int d, int source, int destination) {
+  const double scale = static_cast<double>(source) / destination;
+  const double from = d * scale, to = (d + 1) * scale;
+  std::vector<std::pair<int, double>> weights;
+  for (int s = static_cast<int>(from); s < source && s < to; ++s) {
+    const double part = std::min<double>(to, s + 1) - std::max<double>(from, s);
+    if (part > 0) weights.emplace_back(s, part / scale);
   }
-  for (int y = h - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(colour_row), 0);
-    for (int x = 0; x < w; ++x) {
+  return weights;
+}
+
+// One 32-bit image with alpha and its AND mask, as an .ico file holds it (bottom-up).
+std::vector<std::uint8_t> icon_image(const win::IconResource& icon, int size) {
+  std::vector<Pixel> art(static_cast<std::size_t>(icon.width * icon.height));
+  for (int y = 0; y < icon.height; ++y) {
+    for (int x = 0; x < icon.width; ++x) {
       const char c = icon.rows[static_cast<std::size_t>(y)][x];
-      const int index = c == ' ' ? 0 : digit(c);
-      row[static_cast<std::size_t>(x / 2)] |= static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
+      if (c == ' ') continue;
+      const win::DWORD rgb = icon.palette[static_cast<std::size_t>(digit(c))];
+      art[static_cast<std::size_t>(y * icon.width + x)] = {
+          static_cast<double>(rgb & 0xFF), static_cast<double>((rgb >> 8) & 0xFF),
+          static_cast<double>((rgb >> 16) & 0xFF), 255.0};
     }
-    out.insert(out.end(), row.begin(), row.end());
   }
-  for (int y = h - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(mask_row), 0);
-    for (int x = 0; x < w; ++x) {
-      if (icon.rows[static_cast<std::size_t>(y)][x] == ' ') {
-        row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  const int mask_row = ((size + 31) / 32) * 4;
+  std::vector<std::uint8_t> colour, mask;
+  for (int y = size - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> mask_bits(static_cast<std::size_t>(mask_row), 0);
+    for (int x = 0; x < size; ++x) {
+      Pixel p;
+      for (const auto& [sy, wy] : coverage(y, icon.height, size)) {
+        for (const auto& [sx, wx] : coverage(x, icon.width, size)) {
+          const Pixel& q = art[static_cast<std::size_t>(sy * icon.width + sx)];
+          const double w = wx * wy * q.a / 255.0;
+          p.b += q.b * w;
+          p.g += q.g * w;
+          p.r += q.r * w;
+          p.a += q.a * wx * wy;
+        }
+      }
+      const auto byte = [](double v) {
+        return static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
+      };
+      // Stored straight, not premultiplied, as icons are.
+      const double unmultiply = p.a > 0 ? 255.0 / p.a : 0.0;
+      colour.push_back(byte(p.b * unmultiply));
+      colour.push_back(byte(p.g * unmultiply));
+      colour.push_back(byte(p.r * unmultiply));
+      colour.push_back(byte(p.a));
+      if (byte(p.a) == 0) {
+        mask_bits[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
       }
     }
-    out.insert(out.end(), row.begin(), row.end());
+    mask.insert(mask.end(), mask_bits.begin(), mask_bits.end());
   }
+  std::vector<std::uint8_t> out;
+  put32(out, 40);
+  put32(out, static_cast<std::uint32_t>(size));
+  put32(out, static_cast<std::uint32_t>(size * 2));  // colour image and mask
+  put16(out, 1);
+  put16(out, 32);
+  put32(out, 0);  // BI_RGB
+  put32(out, static_cast<std::uint32_t>(colour.size() + mask.size()));
+  for (int i = 0; i < 4; ++i) put32(out, 0);
+  out.insert(out.end(), colour.begin(), colour.end());
+  out.insert(out.end(), mask.begin(), mask.end());
   return out;
 }
 
-std::string script(const std::string& folder) {
+std::vector<std::uint8_t> icon_file(const win::IconResource& icon) {
+  std::vector<std::vector<std::uint8_t>> images;
+  for (int size : icon_sizes) images.push_back(icon_image(icon, size));
+  std::vector<std::uint8_t> out;
+  put16(out, 0);  // reserved
+  put16(out, 1);  // an icon
+  put16(out, static_cast<std::uint16_t>(images.size()));
+  std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const int size = icon_sizes[i];
+    out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));  // 0 stands for 256
+    out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
+    out.push_back(0);  // no palette
+    out.push_back(0);
+    put16(out, 1);   // planes
+    put16(out, 32);  // bits per pixel
+    put32(out, static_cast<std::uint32_t>(images[i].size()));
+    put32(out, offset);
+    offset += static_cast<std::uint32_t>(images[i].size());
+  }
+  for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+// Dialog units kept between a widened number field and what stands right of it.
+constexpr std::int16_t number_field_gap = 2;
+
+// The dialog's controls as the native build makes them: each number field wider and
+// scrolling (number_fields.h), and what the wider field would reach on its row (the
+// "ms" after the first) moved along; what stands further right stays.
+std::vector<win::DialogItemResource> native_items(const win::DialogResource& dialog) {
+  std::vector<win::DialogItemResource> items(dialog.items.begin(), dialog.items.end());
+  for (const win::DialogItemResource& field : dialog.items) {
+    if (!win32::is_number_field(field) || field.cx >= win32::number_field_width) continue;
+    const auto widening = static_cast<std::int16_t>(win32::number_field_width - field.cx);
+    for (win::DialogItemResource& item : items) {
+      const bool same_row = item.y < field.y + field.cy && field.y < item.y + item.cy;
+      if (item.id == field.id && item.x == field.x && item.y == field.y) {
+        item.cx = win32::number_field_width;
+        item.style |= win::ES_AUTOHSCROLL;
+      } else if (same_row && item.x >= field.x + field.cx &&
+                 item.x < field.x + win32::number_field_width + number_field_gap) {
+        item.x = static_cast<std::int16_t>(item.x + widening);
+      }
+    }
+  }
+  return items;
+}
+
+std::string script(const std::string& folder, const std::string& sources) {
   const std::string_view description = spiegelflugModuleDescription;
   const std::string_view listed =
       description.substr(std::string_view(descriptionPrefix).size());
@@ -145,7 +230,7 @@ std::string script(const std::string& folder) {
       rc += "FONT " + std::to_string(d.pointSize) + ", " + quoted(d.fontName) + "\n";
     }
     rc += "BEGIN\n";
-    for (const win::DialogItemResource& item : d.items) {
+    for (const win::DialogItemResource& item : native_items(d)) {
       rc += "  CONTROL " + quoted(item.text) + ", " + std::to_string(item.id) + ", " +
             quoted(item.className) + ", " + hex(item.style) + ", " + std::to_string(item.x) +
             ", " + std::to_string(item.y) + ", " + std::to_string(item.cx) + ", " +
@@ -154,12 +239,19 @@ std::string script(const std::string& folder) {
     rc += "END\n\n";
   }
 
-  // The module description of the module definition, where Windows shows a program's
-  // description today.
+  // The help file, which WinHelp shows from the module (help_window.h).
+  rc += quoted(help_file_name) + " RCDATA " +
+        quoted(sources + "/resources/" + help_file_name) + "\n\n";
+  // The application manifest (resource type 24, id 1: the one a process starts with).
+  rc += "1 24 " + quoted(sources + "/platform/win32/spiegelflug.manifest") + "\n\n";
+
+  // Task Manager and Explorer show the file description as the program's name: the
+  // saver's name, without the "SCRNSAVE :" of the module definition, which the
+  // screen-saver list of Windows 3.1 read.
   rc += "1 VERSIONINFO\nFILEVERSION 1, 0, 0, 0\nPRODUCTVERSION 1, 0, 0, 0\n"
         "FILEOS 0x40004\nFILETYPE 0x1\nBEGIN\n"
         "  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040704E4\"\n    BEGIN\n";
-  rc += "      VALUE \"FileDescription\", " + quoted(description) + "\n";
+  rc += "      VALUE \"FileDescription\", " + quoted(listed) + "\n";
   rc += "      VALUE \"InternalName\", " + quoted(spiegelflugModuleName) + "\n";
   rc += "      VALUE \"OriginalFilename\", \"spiegelflug.scr\"\n";
   rc += "      VALUE \"ProductName\", " + quoted(listed) + "\n";
@@ -184,17 +276,18 @@ bool write_file(const std::string& path, const void* data, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: resource_script FOLDER\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: resource_script FOLDER SOURCE_FOLDER\n");
     return 2;
   }
   const std::string folder = argv[1];
+  const std::string sources = argv[2];
   for (const win::IconResource& icon : spiegelflugIcons) {
     const std::vector<std::uint8_t> ico = icon_file(icon);
     if (!write_file(folder + "/icon" + std::to_string(icon.id) + ".ico", ico.data(), ico.size())) {
       return 1;
     }
   }
-  const std::string rc = script(folder);
+  const std::string rc = script(folder, sources);
   return write_file(folder + "/spiegelflug.rc", rc.data(), rc.size()) ? 0 : 1;
 }

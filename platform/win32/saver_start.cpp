@@ -4,9 +4,12 @@
 
 namespace win32 {
 
-int start_saver(win::HINSTANCE instance, char* commandLine, std::int16_t showCommand) {
-  // Win32 runs every program on its own: there is never another instance.
-  return WinMain(instance, win::HINSTANCE(), commandLine, showCommand);
+int start_saver(win::HINSTANCE instance, bool previousInstance, char* commandLine,
+                std::int16_t showCommand) {
+  // Win32 gives every program its own instance; only the saver's meaning of the previous
+  // one (another copy runs) is kept.
+  return WinMain(instance, previousInstance ? instance : win::HINSTANCE(), commandLine,
+                 showCommand);
 }
 
 }  // namespace win32

@@ -11,6 +11,10 @@
 
 namespace win32 {
 
-int start_saver(win::HINSTANCE instance, char* commandLine, std::int16_t showCommand);
+// `previousInstance` is true when another full-screen saver of this session runs: the
+// saver's WinMain then gets a previous instance, as Windows 3.1 gave one to a second copy
+// of a module, and its own rule ends the run at once.
+int start_saver(win::HINSTANCE instance, bool previousInstance, char* commandLine,
+                std::int16_t showCommand);
 
 }  // namespace win32

@@ -17,7 +17,6 @@ struct TestRun {
   std::string snapshot;
   std::string desktop;
   unsigned long seen = 0;
-  bool desktop_shown = false;
 };
 
 TestRun& test_run() {
@@ -87,26 +86,9 @@ bool write_snapshot(HWND window, const std::string& path) {
 
 std::optional<LONG> test_clock() { return test_run().clock; }
 
-void before_test_tick(HWND window) {
-  TestRun& run = test_run();
-  if (run.desktop.empty() || run.desktop_shown) return;
-  run.desktop_shown = true;
-  auto* picture = static_cast<HBITMAP>(
-      LoadImageA(nullptr, run.desktop.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  if (picture == nullptr) {
-    std::fprintf(stderr, "spiegelflug: cannot read the test desktop %s\n", run.desktop.c_str());
-    ExitProcess(2);
-  }
-  BITMAP size = {};
-  GetObjectA(picture, sizeof size, &size);
-  HDC window_dc = GetDC(window);
-  HDC memory = CreateCompatibleDC(window_dc);
-  HGDIOBJ old = SelectObject(memory, picture);
-  BitBlt(window_dc, 0, 0, size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ReleaseDC(window, window_dc);
-  DeleteObject(picture);
+std::optional<std::string> test_desktop() {
+  const std::string& file = test_run().desktop;
+  return file.empty() ? std::nullopt : std::optional(file);
 }
 
 void count_test_tick(HWND window) {

@@ -1,16 +1,23 @@
 // Dialog boxes, their controls, the system menu, message boxes and help of the native
-// build.
+// build (WinHelp shows the module's own help file, help_window.h).
 //
 // Checklist: DialogBox and DialogBoxParam run the templates of the module's resources
 // (generated from resources/) with one Win32 dialog procedure in front of the saver's;
 // the numbers of a dialog's controls are taken back when it is destroyed. GetDlgItemInt
-// reads as the platform's does (kernel/number_text.h). Does not offer modeless
+// reads as the platform's does (kernel/number_text.h). The number fields take three
+// characters, as over our platform (number_fields.h). Does not offer modeless
 // dialogs, DefDlgProc or IsDialogMessage.
 #include <cstdio>
+#include <cstdlib>
+
+// number_fields.h names 16-bit styles that <windows.h> makes macros of: it comes first.
+#include "platform/win32/number_fields.h"
 
 #include "platform/kernel/number_text.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/help_window.h"
 #include "platform/win32/messages.h"
+#include "resources/dialogs.h"
 
 namespace win32 {
 
@@ -20,7 +27,24 @@ namespace {
 struct DialogCall {
   win::DLGPROC procedure;
   win::LPARAM init_param;
+  const win::DialogResource* resource;  // null for a template of another module
 };
+
+const win::DialogResource* dialog_resource(LPCSTR templateName) {
+  if (!IS_INTRESOURCE(templateName)) return nullptr;
+  const auto id = static_cast<win::UINT>(reinterpret_cast<std::uintptr_t>(templateName));
+  for (const win::DialogResource& dialog : spiegelflugDialogs) {
+    if (dialog.id == id) return &dialog;
+  }
+  return nullptr;
+}
+
+void limit_number_fields(HWND dialog, const win::DialogResource& resource) {
+  for (const win::DialogItemResource& item : resource.items) {
+    if (!is_number_field(item)) continue;
+    SendDlgItemMessageA(dialog, item.id, EM_LIMITTEXT, number_field_characters, 0);
+  }
+}
 
 BOOL CALLBACK forget_child(HWND child, LPARAM) {
   windows().forget(child);
@@ -32,6 +56,9 @@ INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM wParam, LPAR
   const auto* call = reinterpret_cast<const DialogCall*>(GetWindowLongPtrA(dialog, DWLP_USER));
   // Messages before WM_INITDIALOG (WM_SETFONT) have no saver procedure yet.
   if (call == nullptr) return FALSE;
+  if (message == WM_INITDIALOG && call->resource != nullptr) {
+    limit_number_fields(dialog, *call->resource);
+  }
   INT_PTR result = FALSE;
   {
     IncomingScope incoming(dialog, message, wParam, lParam, call->init_param);
@@ -55,7 +82,7 @@ using win32::wrap;
 std::int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner,
                             DLGPROC procedure, LPARAM initParam) {
   if (procedure == nullptr) return -1;
-  const win32::DialogCall call{procedure, initParam};
+  const win32::DialogCall call{procedure, initParam, win32::dialog_resource(templateName)};
   return static_cast<std::int16_t>(
       DialogBoxParamA(native(instance), templateName, native(owner), win32::dialog_procedure,
                       reinterpret_cast<::LPARAM>(&call)));
@@ -126,8 +153,19 @@ std::int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return static_cast<std::int16_t>(MessageBoxA(native(owner), text, caption, type));
 }
 
-BOOL WinHelp(HWND window, LPCSTR helpFile, UINT command, DWORD data) {
-  return WinHelpA(native(window), helpFile, command, data) ? TRUE : FALSE;
+BOOL WinHelp(HWND /*window*/, LPCSTR helpFile, UINT command, DWORD data) {
+  switch (command) {
+    case HELP_CONTEXT:
+      return helpFile != nullptr && win32::show_help(helpFile, data) ? TRUE : FALSE;
+    case HELP_QUIT:
+      win32::close_help();
+      return TRUE;
+    default:
+      std::fprintf(stderr,
+                   "spiegelflug: WinHelp with a command other than HELP_CONTEXT or HELP_QUIT "
+                   "is not supported\n");
+      std::abort();
+  }
 }
 
 }  // namespace win

@@ -1,14 +1,19 @@
 // Windows, window classes and the window procedure of the native build.
 //
 // Checklist: RegisterClass puts one Win32 procedure in front of the saver's, which gets
-// every message in its 16-bit form; in preview mode ("/p") the top-level saver window is
-// made a child of the preview window instead, and its input messages go to Win32's
-// default handling (a preview never wakes). Window geometry, text, styles and the
-// GWW_ words in 16-bit form. Does not offer CallWindowProc, SetWindowLong or window
-// subclassing (the saver uses none of them).
+// every message in its 16-bit form. A top-level pop-up window that covers the primary
+// screen (the saver's) covers the virtual screen of all monitors instead, and starts
+// with the desktop's picture (desktop_picture.h). In preview mode ("/p") the top-level
+// saver window is made a child of the preview window instead; its input messages go to
+// Win32's default handling (a preview never wakes), and the program ends within a
+// quarter of a second once the preview window has gone, also when the settings page
+// ended without destroying it. Window geometry, text, styles and the GWW_ words in 16-bit
+// form. Does not offer CallWindowProc, SetWindowLong or window subclassing (the saver
+// uses none of them).
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/win32/desktop_picture.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/session.h"
@@ -50,6 +55,23 @@ bool is_input(UINT message) {
   }
 }
 
+// How often a preview looks whether the settings page's window is still there.
+constexpr UINT preview_watch_ms = 250;
+HWND preview_window = nullptr;
+
+// A settings page that ends without destroying its window leaves that to the system,
+// which may take the saver's child window along without a WM_DESTROY to the saver, and
+// its timer with it; so a timer of the thread's own, not the window's, watches.
+void CALLBACK watch_preview(HWND, UINT, UINT_PTR, DWORD) {
+  if (IsWindow(session().preview_parent)) return;
+  if (preview_window != nullptr && IsWindow(preview_window)) {
+    // The saver's WM_DESTROY ends its message loop with exit code 0.
+    DestroyWindow(preview_window);
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto found =
       class_procedures().find(static_cast<ATOM>(GetClassWord(window, GCW_ATOM)));
@@ -57,7 +79,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPAR
   if (session().preview_parent != nullptr && is_input(message)) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
-  if (message == WM_TIMER) before_test_tick(window);
+  if (message == WM_ERASEBKGND || message == WM_TIMER) {
+    show_desktop_picture(window,
+                         message == WM_ERASEBKGND ? reinterpret_cast<HDC>(wParam) : nullptr);
+  }
   LRESULT result = 0;
   {
     IncomingScope incoming(window, message, wParam, lParam);
@@ -100,22 +125,36 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                     std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                     HWND parent, HMENU menu, HINSTANCE instance, LPARAM createParams) {
   ::HWND native_parent = native(parent);
+  ::RECT area{x, y, x + width, y + height};
+  const bool top_level = !parent && (style & WS_CHILD) == 0;
   const ::HWND preview = win32::session().preview_parent;
-  if (preview != nullptr && !parent && (style & WS_CHILD) == 0) {
+  if (preview != nullptr && top_level) {
     // The preview monitor of the settings page: the window fills it.
-    ::RECT client;
-    ::GetClientRect(preview, &client);
+    ::GetClientRect(preview, &area);
     native_parent = preview;
     style = (style & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD | WS_VISIBLE;
     exStyle &= ~WS_EX_TOPMOST;
-    x = 0;
-    y = 0;
-    width = win32::clamp16(client.right);
-    height = win32::clamp16(client.bottom);
+  } else if (top_level && (style & WS_POPUP) != 0 && x == 0 && y == 0 &&
+             width == ::GetSystemMetrics(SM_CXSCREEN) &&
+             height == ::GetSystemMetrics(SM_CYSCREEN)) {
+    // The saver's window, made to cover the screen of Windows 3.1, covers every monitor:
+    // one window over the virtual screen, so that input on any monitor reaches it.
+    area.left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    area.top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    area.right = area.left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    area.bottom = area.top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    win32::take_desktop_picture(area);
   }
-  return wrap(CreateWindowExA(exStyle, className, title, style, x, y, width, height,
-                              native_parent, native(menu), native(instance),
-                              reinterpret_cast<void*>(static_cast<std::intptr_t>(createParams))));
+  const ::HWND window = CreateWindowExA(
+      exStyle, className, title, style, area.left, area.top, area.right - area.left,
+      area.bottom - area.top, native_parent, native(menu), native(instance),
+      reinterpret_cast<void*>(static_cast<std::intptr_t>(createParams)));
+  if (window != nullptr && native_parent == preview && preview != nullptr &&
+      win32::preview_window == nullptr) {
+    win32::preview_window = window;
+    ::SetTimer(nullptr, 0, win32::preview_watch_ms, win32::watch_preview);
+  }
+  return wrap(window);
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

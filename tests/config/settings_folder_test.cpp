@@ -197,6 +197,34 @@ TEST_F(SettingsFolderTest, NoLockThatAnotherUserHoldsKeepsTheSaverFromRunning) {
   EXPECT_EQ(saver.EndsWithin(std::chrono::seconds(10)), 128 + SIGTERM);
 }
 
+// The folder flock that writers once shared could be taken by anyone who may enter the
+// folder: OK then wrote nothing, not even PWProtected, and said nothing.
+TEST_F(SettingsFolderTest, NoLockThatAnotherUserHoldsKeepsOkFromWriting) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  WriteFile(controlIni(), std::string(saverSection) + "\nPWProtected=1\n");
+  LockHolder holder(Everything(settings()), otherUser);
+  ASSERT_GE(holder.held(), 1) << "the other user cannot even lock the folder";
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(ConfigureOk(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "it waited";
+  EXPECT_NE(ReadFile(controlIni()).find("PWProtected=1\nSpeed=100\n"), std::string::npos)
+      << ReadFile(controlIni());
+}
+
+TEST_F(SettingsFolderTest, NoLockFileIsLeftWhenARunEnds) {
+  WriteFile(controlIni(), "[Screen Saver.Zemlaro]\nintroType=-1\n");
+  EXPECT_EQ(Run("", "/s", {"--ticks", "3"}), 0);  // writes introType back
+  EXPECT_EQ(ConfigureOk(), 1);
+  Program saver(Arguments("", "/s"), runtime());
+  EXPECT_FALSE(saver.EndsWithin(std::chrono::milliseconds(300)));
+  saver.Signal(SIGHUP);
+  EXPECT_EQ(saver.EndsWithin(std::chrono::seconds(10)), 128 + SIGHUP);
+  EXPECT_TRUE(Contents(runtime()).empty());
+  const auto left = Contents(settings());
+  EXPECT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left.contains("control.ini"));
+}
+
 TEST_F(SettingsFolderTest, RunsAndACancelledDialogLeaveTheFolderAsItWas) {
   WriteFile(controlIni(), "[Screen Saver.Zemlaro]\r\nintroType=-2\r\n");
   const auto before = Contents(settings());
@@ -212,14 +240,13 @@ TEST_F(SettingsFolderTest, AHeldWriteLockNeitherHangsTheSaverNorOutlastsSigterm)
   ASSERT_EQ(Run("", "/s", {"--ticks", "2"}), 0);  // every lock file the saver makes exists
   WriteFile(controlIni(), text);
 
-  // The folder, and whatever lock file of control.ini lies beside it; not the instance
+  // The writers' lock, as another writer of this user's holds it; not the instance
   // lock, which would end the saver at once.
-  std::vector<fs::path> writeLocks{settings()};
-  for (const fs::path& path : Everything(settings())) {
-    if (path.filename().string().starts_with(".control.ini")) writeLocks.push_back(path);
-  }
-  LockHolder holder(writeLocks, std::nullopt);
-  ASSERT_GE(holder.held(), 1);
+  const fs::path writeLock = settings() / ".profiles.lock";
+  WriteFile(writeLock, "");
+  fs::permissions(writeLock, fs::perms(0600));
+  LockHolder holder({writeLock}, std::nullopt);
+  ASSERT_EQ(holder.held(), 1);
   EXPECT_EQ(Run("", "/s", {"--ticks", "30"}), 0) << "the saver hung on the lock";
   EXPECT_EQ(ReadFile(controlIni()), text) << "the write failed and changed nothing";
 
@@ -286,7 +313,9 @@ TEST_F(SettingsFolderTest, AReadOnlyFileIsNeverReplacedAndAWriteKeepsModeAndOwne
     fs::permissions(controlIni(), mode);
     struct stat before {};
     ASSERT_EQ(stat(controlIni().c_str(), &before), 0);
-    EXPECT_EQ(ConfigureOk(), 1);  // the dialog reports no failed write
+    // The dialog says that the write failed and stays open: Enter closes the box,
+    // Escape the dialog.
+    EXPECT_EQ(Run("100 key return\n300 key return\n400 key escape\n", "/c"), 1);
     struct stat after {};
     ASSERT_EQ(stat(controlIni().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";

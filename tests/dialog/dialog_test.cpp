@@ -1,6 +1,7 @@
 // The dialog manager driven by scripted keystrokes through the headless host: sizes,
 // typing, masking, the keyboard interface, the system menu, hooks and nesting.
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -439,4 +440,27 @@ TEST_F(DialogTest, ASystemMenuCopyGoesWithItsWindow) {
   DestroyWindow(window);
   EXPECT_EQ(bool(manager.system_menu_of(window)), false)
       << "a window that never reverted its copy still gives it up when it goes";
+}
+
+// A dialog that runs out of memory while it initialises fails as DialogBox fails (-1):
+// no window of it is left and its owner takes input again, so the caller can go on.
+TEST_F(DialogTest, ADialogThatRunsOutOfMemoryFailsAndLeavesNothingBehind) {
+  user::User& u = platform().user();
+  const HWND owner = CreateWindowEx(0, "static", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                    HWND(), nullptr, instance(), 0);
+  ASSERT_TRUE(owner);
+  const std::size_t windows_before = u.top_level_windows().size();
+  testing::internal::CaptureStderr();
+  const std::int16_t result = run(
+      2001,
+      [](HWND, UINT message, WPARAM, LPARAM) -> BOOL {
+        if (message == WM_INITDIALOG) throw std::bad_alloc();
+        return FALSE;
+      },
+      owner);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(u.top_level_windows().size(), windows_before);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_NE(said.find("making a dialog failed"), std::string::npos) << said;
 }

@@ -8,12 +8,14 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "host/png_io.h"
+#include "platform/kernel/instance_lock.h"
 #include "test_files.h"
 
 namespace {
@@ -72,13 +74,46 @@ Outcome run_binary(const host_test::TempFolder& folder, std::vector<std::string>
 }
 
 TEST(Binary, HelpPrintsTheOptionsAndSucceeds) {
+  for (const char* option : {"--help", "-h"}) {
+    host_test::TempFolder folder;
+    const Outcome outcome = run_binary(folder, {option});
+    EXPECT_EQ(outcome.status, 0) << option;
+    EXPECT_NE(outcome.out.find("Usage: spiegelflug [host options] [--] [command line]"),
+              std::string::npos);
+    EXPECT_NE(outcome.out.find("--record FILE.gif"), std::string::npos);
+    EXPECT_EQ(outcome.err, "");
+  }
   host_test::TempFolder folder;
-  const Outcome outcome = run_binary(folder, {"--help"});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.out.find("Usage: spiegelflug [host options] [--] [command line]"),
-            std::string::npos);
-  EXPECT_NE(outcome.out.find("--record FILE.gif"), std::string::npos);
-  EXPECT_EQ(outcome.err, "");
+  const Outcome version = run_binary(folder, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("spiegelflug ", 0), 0u) << version.out;
+}
+
+TEST(Binary, AddsItselfToTheXScreenSaverListOnce) {
+  host_test::TempFolder folder;
+  const char* old_home = std::getenv("HOME");
+  const std::string kept_home = old_home == nullptr ? "" : old_home;
+  setenv("HOME", folder.path().c_str(), 1);
+  const Outcome first = run_binary(folder, {"--add-to-xscreensaver"});
+  const std::string list = slurp(folder.file(".xscreensaver"));
+  const Outcome second = run_binary(folder, {"--add-to-xscreensaver"});
+  if (old_home == nullptr) unsetenv("HOME"); else setenv("HOME", kept_home.c_str(), 1);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(list.find("\"Zemlaro Spiegelflug\""), std::string::npos) << list;
+  EXPECT_NE(list.find(" --root \\n\\\n"), std::string::npos) << list;
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.out.find("nothing changed"), std::string::npos) << second.out;
+  EXPECT_EQ(slurp(folder.file(".xscreensaver")), list);
+}
+
+// The settings of one run belong to a saver run: the configuration would write them.
+TEST(Binary, SettingsForOneRunNeedASaverRun) {
+  host_test::TempFolder folder;
+  const Outcome outcome = run_binary(folder, {"--headless", "--objects", "9", "/c"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("settings for one run; the command line must be /s"),
+            std::string::npos)
+      << outcome.err;
 }
 
 TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
@@ -95,6 +130,7 @@ TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
        "missing.txt: cannot open the file (No such file or directory)"},
       {{"--headless", "--input", "folder.txt", "/s"}, "folder.txt: a folder, not a file"},
       {{"--headless", "--window", "/s"}, "--window"},
+      {{"--headless", "--intro", "14", "/s"}, "--intro: '14' is not none, black, random or 0..13"},
       {{"--input", "script.txt", "/s"}, "--input works only with --headless"},
       {{"--ticks", "5", "/s"}, "--ticks works only with --headless"},
       {{"--root", "--headless"}, "--root draws the saver into a window; it cannot go with --headless"},
@@ -187,17 +223,29 @@ TEST(Binary, HeadlessConfigurationWithoutInputStallsWithStatus3AndAHint) {
 }
 
 TEST(Binary, TerminationEndsAHeadlessRunInOrderWithItsSnapshot) {
-  host_test::TempFolder folder;
-  // Without --ticks the saver runs on; SIGTERM must still leave the snapshot.
-  const pid_t child =
-      start_binary(folder, {"--headless", "--screen", "64x48", "--windows-dir",
-                            folder.file("windows"), "--snapshot", folder.file("last.png"), "/s"});
-  ASSERT_GT(child, 0);
-  usleep(700 * 1000);
-  kill(child, SIGTERM);
-  const Outcome outcome = wait_binary(folder, child);
-  EXPECT_EQ(outcome.status, 128 + SIGTERM) << outcome.err;
-  EXPECT_TRUE(std::filesystem::exists(folder.file("last.png")));
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    host_test::TempFolder folder;
+    // Without --ticks the saver runs on; the signal must still leave the snapshot.
+    const pid_t child = start_binary(
+        folder, {"--headless", "--screen", "64x48", "--windows-dir", folder.file("windows"),
+                 "--snapshot", folder.file("last.png"), "/s"});
+    ASSERT_GT(child, 0);
+    // The instance lock is taken after the handlers are in place.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr);
+    const std::filesystem::path lock =
+        std::filesystem::path(runtime) /
+        win::kernel::instance_lock_name(folder.file("windows"), "ZEMLARO-SCRNSAVE");
+    for (int waited = 0; waited < 2000 && !std::filesystem::exists(lock); ++waited) {
+      usleep(10 * 1000);
+    }
+    ASSERT_TRUE(std::filesystem::exists(lock)) << "the saver did not start";
+    kill(child, signal);
+    const Outcome outcome = wait_binary(folder, child);
+    EXPECT_EQ(outcome.status, 128 + signal) << outcome.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.file("last.png"))) << "not ended in order";
+  }
 }
 
 }  // namespace

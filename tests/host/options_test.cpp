@@ -175,10 +175,109 @@ TEST(Options, WindowIdsAreDecimalOrHexadecimalAnd29Bits) {
   const host::ParsedOptions bad = parse({"-window-id", "zzz"});
   EXPECT_FALSE(bad.options);
   EXPECT_NE(bad.error.find("--window-id: 'zzz'"), std::string::npos) << bad.error;
-  const host::ParsedOptions twice = parse({"--root", "-root"});
-  EXPECT_NE(twice.error.find("--root is given twice"), std::string::npos) << twice.error;
   const host::ParsedOptions mode = parse({"--monitors", "all"});
   EXPECT_NE(mode.error.find("--monitors: 'all'"), std::string::npos) << mode.error;
+}
+
+// A framework adds its own flags to the command a user wrote: given twice they are
+// harmless. Options with values still count once.
+TEST(Options, FrameworkFlagsMayComeTwice) {
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"--root", "-root"}, {"-root", "--root", "--root", "/s"},
+        {"--fps", "-fps", "--root"}}) {
+    const host::ParsedOptions parsed = parse(arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->root);
+  }
+  const host::ParsedOptions same = parse({"--window-id", "5", "-window-id", "0x5"});
+  ASSERT_TRUE(same.options) << same.error;
+  EXPECT_EQ(same.options->window_id, 5ul);
+  EXPECT_NE(parse({"--window-id", "5", "-window-id", "6"}).error.find("--window-id names two windows"),
+            std::string::npos);
+  EXPECT_NE(parse({"--root", "--root=1"}).error.find("--root takes no value"), std::string::npos);
+}
+
+TEST(Options, HelpAndVersionAreNoCommandLine) {
+  const host::ParsedOptions help = parse({"-h"});
+  ASSERT_TRUE(help.options);
+  EXPECT_TRUE(help.options->help);
+  EXPECT_EQ(help.options->command_line, "");
+  const host::ParsedOptions version = parse({"--version"});
+  ASSERT_TRUE(version.options);
+  EXPECT_TRUE(version.options->version);
+  EXPECT_EQ(host::version_text().rfind("spiegelflug ", 0), 0u);
+  // Other single-dash words stay the program's command line, which opens the dialog.
+  for (std::string_view word : {"-c", "-hh", "-help", "-H"}) {
+    const host::ParsedOptions other = parse({word});
+    ASSERT_TRUE(other.options);
+    EXPECT_FALSE(other.options->help) << word;
+    EXPECT_EQ(other.options->command_line, word);
+  }
+}
+
+TEST(Options, SettingsForOneRun) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::vector<std::pair<std::string, std::string>> served;  // key, value
+  };
+  const Case cases[] = {
+      {{"--speed", "250"}, {{"Speed", "250"}}},
+      {{"--delay", "20000"}, {{"Speed", "20"}}},
+      {{"-delay", "1499"}, {{"Speed", "1"}}},
+      {{"--delay=0"}, {{"Speed", "1"}}},  // as fast as it goes: the timer's shortest
+      {{"--delay", "65535499"}, {{"Speed", "65535"}}},
+      {{"--objects", "25", "--x-velocity", "1", "--y-velocity=7"},
+       {{"usedObjects", "25"}, {"xVelocity", "1"}, {"yVelocity", "7"}}},
+      {{"--intro", "none"}, {{"introType", "-3"}}},
+      {{"--intro", "black"}, {{"introType", "-2"}}},
+      {{"--intro", "random"}, {{"introType", "-1"}}},
+      {{"--intro", "-3"}, {{"introType", "-3"}}},
+      {{"--intro", "13"}, {{"introType", "13"}}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    const host::ParsedOptions parsed = parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const auto overrides = host::setting_overrides(*parsed.options);
+    ASSERT_EQ(overrides.size(), c.served.size()) << c.arguments.front();
+    for (std::size_t i = 0; i < overrides.size(); ++i) {
+      EXPECT_EQ(overrides[i].file, "control.ini");
+      EXPECT_EQ(overrides[i].section, overrides[i].key == "introType"
+                                          ? "Screen Saver.Zemlaro"
+                                          : "Screen Saver.Zemlaro Spiegelflug");
+      EXPECT_EQ(overrides[i].key, c.served[i].first);
+      EXPECT_EQ(overrides[i].value, c.served[i].second);
+    }
+    // The savers of the other monitors get the same settings from their arguments.
+    const std::vector<std::string> words = host::setting_arguments(*parsed.options);
+    const std::vector<std::string_view> again(words.begin(), words.end());
+    const host::ParsedOptions handed = parse(again);
+    ASSERT_TRUE(handed.options) << handed.error;
+    const auto served_again = host::setting_overrides(*handed.options);
+    ASSERT_EQ(served_again.size(), overrides.size());
+    for (std::size_t i = 0; i < overrides.size(); ++i) {
+      EXPECT_EQ(served_again[i].value, overrides[i].value);
+    }
+  }
+  const Case refused[] = {
+      {{"--speed", "0"}, {{"--speed: '0'", ""}}},
+      {{"--speed", "65536"}, {{"--speed", ""}}},
+      {{"--delay", "-1"}, {{"--delay: '-1'", ""}}},
+      {{"--delay", "65535500"}, {{"--delay", ""}}},
+      {{"--speed", "10", "--delay", "10000"}, {{"both set the speed", ""}}},
+      {{"--objects", "0"}, {{"--objects: '0' is not a whole number 1..25", ""}}},
+      {{"--objects", "26"}, {{"--objects", ""}}},
+      {{"--x-velocity", "-2"}, {{"--x-velocity", ""}}},
+      {{"--y-velocity", ""}, {{"--y-velocity", ""}}},
+      {{"--intro", "14"}, {{"--intro: '14'", ""}}},
+      {{"--intro", "-4"}, {{"--intro", ""}}},
+      {{"--intro", "Random"}, {{"--intro", ""}}},
+  };
+  for (const Case& c : refused) {
+    const host::ParsedOptions parsed = parse(c.arguments);
+    EXPECT_FALSE(parsed.options) << c.served[0].first;
+    EXPECT_NE(parsed.error.find(c.served[0].first), std::string::npos) << parsed.error;
+  }
 }
 
 TEST(Options, UsageNamesEveryOption) {
@@ -187,7 +286,9 @@ TEST(Options, UsageNamesEveryOption) {
                            "--help-dir DIR", "--clock SECONDS", "--ticks N",
                            "--snapshot FILE.png", "--record FILE.gif", "--input FILE", "--window",
                            "--backend x11|wayland", "--help", "--root", "--window-id ID",
-                           "--preview", "--monitors each|span|primary"}) {
+                           "--preview", "--monitors each|span|primary", "--speed MS",
+                           "--delay US", "--objects N", "--x-velocity N", "--y-velocity N",
+                           "--intro KIND", "--fps", "--add-to-xscreensaver", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

@@ -1,8 +1,10 @@
 // Modules: instance handles, the previous instance of another process, resource
 // lookups, LoadString, GetModuleHandle and the Pen Windows stand-in.
+#include <grp.h>
 #include <sys/stat.h>
 
 #include <array>
+#include <functional>
 
 #include "platform/kernel/instance_lock.h"
 
@@ -256,6 +258,74 @@ TEST_F(ModuleTest, PenWindowsIsAbsentUntilInstalled) {
 TEST_F(ModuleTest, AModuleNameThatIsNoFileNameIsAProgrammingError) {
   const win::ModuleResource bad{"../EVIL", "", 0, 0, {}, {}, {}, {}, nullptr};
   EXPECT_DEATH(kernel().load_module(bad), "module name");
+}
+
+}  // namespace
+}  // namespace kernel_test
+
+namespace kernel_test {
+namespace {
+
+TEST_F(ModuleTest, TheInstanceLockFileGoesWhenTheRunEnds) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  const std::filesystem::path lock =
+      std::filesystem::path(runtime) /
+      win::kernel::instance_lock_name(windows_dir(), "ZEMLARO-SCRNSAVE");
+  kernel().load_module(test_module);
+  EXPECT_TRUE(std::filesystem::exists(lock));
+  make_platform(windows_dir());
+  EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
+// Without $XDG_RUNTIME_DIR the lock folder is /tmp/spiegelflug-UID, a name that any user
+// can take first. One that is not the user's own private folder must not switch the
+// single-instance rule off: the run refuses to start.
+TEST_F(ModuleTest, APlantedFallbackLockFolderRefusesTheRun) {
+  namespace fs = std::filesystem;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  // A user id that no account and no other test uses, so that its /tmp folder is free.
+  constexpr uid_t other_user = 65533;
+  const fs::path fallback = "/tmp/spiegelflug-" + std::to_string(other_user);
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(fallback, error))) GTEST_SKIP() << fallback << " exists";
+  const fs::path decoy = temp_path() / "decoy";
+  fs::create_directory(decoy);
+  ASSERT_EQ(::chown(decoy.c_str(), other_user, other_user), 0);
+  fs::permissions(decoy, fs::perms(0700));
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a folder of another user's", [&] { fs::create_directory(fallback); }},
+      {"a link to a private folder", [&] { fs::create_directory_symlink(decoy, fallback); }},
+      {"a folder that others may enter", [&] {
+         fs::create_directory(fallback);
+         ASSERT_EQ(::chown(fallback.c_str(), other_user, other_user), 0);
+         fs::permissions(fallback, fs::perms(0777));
+       }},
+  };
+  fs::permissions(temp_path(), fs::perms(0755));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.plant();
+    const int status = run_in_child([this] {
+      ::unsetenv("XDG_RUNTIME_DIR");
+      if (::setgroups(0, nullptr) != 0 || ::setgid(other_user) != 0 ||
+          ::setuid(other_user) != 0) {
+        return 10;
+      }
+      try {
+        kernel().load_module(test_module);
+      } catch (const win::RunInterrupted& interrupted) {
+        const bool said = interrupted.message.find("instance lock") != std::string::npos;
+        return interrupted.ending == win::RunResult::Ending::failed && said ? 0 : 11;
+      }
+      return 12;  // it ran without the lock
+    });
+    EXPECT_EQ(status, 0);
+    fs::remove(fallback, error);
+  }
 }
 
 }  // namespace

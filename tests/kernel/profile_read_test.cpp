@@ -1,7 +1,9 @@
 // Reading profile files: integers, strings, names, key lists, bad names, any bytes.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "tests/kernel/kernel_fixture.h"
@@ -171,12 +173,70 @@ TEST_F(ProfileReadTest, FileNamesMatchWithoutCase) {
   EXPECT_FALSE(std::filesystem::exists(windows_dir() / "Control.Ini"));
 }
 
-TEST_F(ProfileReadTest, AFolderOrFifoInPlaceOfTheFileReadsAsMissing) {
-  std::filesystem::create_directories(profile_path());
-  EXPECT_EQ(GetPrivateProfileInt("A", "k", 5, "control.ini"), 5);
-  EXPECT_FALSE(win::WritePrivateProfileString("A", "k", "1", "control.ini"));
-  ASSERT_EQ(::mkfifo((windows_dir() / "fifo.ini").c_str(), 0600), 0);
-  EXPECT_EQ(GetPrivateProfileInt("A", "k", 6, "fifo.ini"), 6);  // and does not hang
+// An existing file that cannot be read must never read as the defaults: PWProtected=1
+// would read 0 and switch the password off.
+TEST_F(ProfileReadTest, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
+  namespace fs = std::filesystem;
+  using State = win::kernel::ProfileStore::FileState;
+  const auto folder_in_place = [this] {
+    fs::remove(profile_path());
+    fs::create_directories(profile_path());
+  };
+  const auto fifo_in_place = [this] {
+    fs::remove(profile_path());
+    ASSERT_EQ(::mkfifo(profile_path().c_str(), 0600), 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> make_unreadable;
+  } cases[] = {{"a folder", folder_in_place}, {"a FIFO", fifo_in_place}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(profile_path());
+    make_platform(windows_dir());
+    c.make_unreadable();
+    std::string error;
+    EXPECT_EQ(kernel().profiles().check("control.ini", error), State::unreadable);
+    EXPECT_NE(error.find("control.ini cannot be read"), std::string::npos) << error;
+    // With no good read before, the run cannot go on (and a FIFO does not hang it).
+    EXPECT_THROW(GetPrivateProfileInt("Saver", "PWProtected", 0, "control.ini"),
+                 win::RunInterrupted);
+    EXPECT_FALSE(win::WritePrivateProfileString("Saver", "PWProtected", "1", "control.ini"));
+
+    // After a good read, the text of that read holds.
+    fs::remove_all(profile_path());
+    make_platform(windows_dir());
+    write_profile("[Saver]\nPWProtected=1\n");
+    EXPECT_EQ(kernel().profiles().check("control.ini", error), State::found);
+    c.make_unreadable();
+    EXPECT_EQ(GetPrivateProfileInt("Saver", "PWProtected", 0, "control.ini"), 1);
+    char value[8];
+    GetPrivateProfileString("Saver", "PWProtected", "", value, sizeof value, "control.ini");
+    EXPECT_STREQ(value, "1");
+  }
+  // A missing file is no fault: the defaults hold.
+  fs::remove_all(profile_path());
+  make_platform(windows_dir());
+  std::string error;
+  EXPECT_EQ(kernel().profiles().check("control.ini", error), State::missing);
+  EXPECT_EQ(GetPrivateProfileInt("Saver", "PWProtected", 7, "control.ini"), 7);
+}
+
+TEST_F(ProfileReadTest, OutOfFileDescriptorsAReadGivesTheLastGoodText) {
+  write_profile("[Saver]\nPWProtected=1\n");
+  EXPECT_EQ(GetPrivateProfileInt("Saver", "PWProtected", 0, "control.ini"), 1);
+  // In a child, whose descriptor table can be filled without harm to the test.
+  const int status = run_in_child([] {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
+    const int next = ::dup(0);
+    if (next < 0) return 11;
+    ::close(next);
+    limit.rlim_cur = static_cast<rlim_t>(next);  // no descriptor left
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 12;
+    return GetPrivateProfileInt("Saver", "PWProtected", 0, "control.ini") == 1 ? 0 : 13;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(ProfileReadTest, AnyBytesParseAndUntouchedBytesSurviveEdits) {

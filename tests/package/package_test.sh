@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder and checks what it holds: the program,
 # its manual page, the desktop entry, the link where XScreenSaver looks for its savers,
-# the description its settings program shows, the saver for xsecurelock, and the declared
-# dependencies.
+# the description its settings program shows, the saver for xsecurelock, the licence and
+# the changelog, and the declared dependencies; no maintainer scripts (so that removing
+# the package leaves nothing behind); and lintian --pedantic finds nothing but the tags
+# listed here with their reason.
 # Usage: package_test.sh BUILD_FOLDER
-# Exit status 77 (skipped) when cpack or dpkg-deb are missing.
+# Exit status 77 (skipped) when cpack, dpkg-deb or lintian are missing.
 set -uo pipefail
 
 build="$1"
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (build-essential brings dpkg-dev)"
+    echo "SKIP: $tool is not installed (build-essential brings dpkg-dev; tools/setup-tests lintian)"
     exit 77
   fi
 done
@@ -29,9 +31,10 @@ if [ -z "$package" ]; then
 fi
 failures=0
 contents=$(dpkg-deb -c "$package")
-for path in ./usr/bin/spiegelflug ./usr/share/man/man1/spiegelflug.1 \
+for path in ./usr/bin/spiegelflug ./usr/share/man/man1/spiegelflug.1.gz \
   ./usr/share/applications/spiegelflug.desktop ./usr/share/xscreensaver/config/spiegelflug.xml \
-  ./usr/libexec/spiegelflug/saver_spiegelflug; do
+  ./usr/libexec/spiegelflug/saver_spiegelflug ./usr/share/doc/spiegelflug/copyright \
+  ./usr/share/doc/spiegelflug/changelog.gz; do
   if grep -q " $path\$" <<<"$contents"; then
     echo "ok: $path"
   else
@@ -79,5 +82,31 @@ for needed in libsdl2 libx11 libpng16 libgif libfreetype libfontconfig libpixman
     failures=$((failures + 1))
   fi
 done
+# A package with maintainer scripts or conffiles stays in dpkg's "rc" state after
+# `apt remove`; this one needs neither.
+dpkg-deb -e "$package" "$work/control"
+scripts=$(cd "$work/control" && ls | grep -vx -e control -e md5sums)
+if [ -z "$scripts" ]; then
+  echo "ok: no maintainer scripts, no conffiles"
+else
+  echo "FAIL: the package has $(echo $scripts)"
+  failures=$((failures + 1))
+fi
+# The help file is the Windows 3.1 program's own, in Windows-1252 on purpose.
+allowed='national-encoding \[usr/share/spiegelflug/ZEMLARO.HLP\]'
+lintian --pedantic --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1
+findings=$(grep -E '^[EW]: ' "$work/lintian.log" | grep -Ev "$allowed")
+if ! grep -qE "$allowed" "$work/lintian.log"; then
+  # The listed tag is always there: without it lintian did not get to the package.
+  echo "FAIL: lintian did not check the package:"
+  cat "$work/lintian.log"
+  failures=$((failures + 1))
+elif [ -z "$findings" ]; then
+  echo "ok: lintian --pedantic: no error or warning but the listed ones"
+else
+  echo "FAIL: lintian --pedantic:"
+  echo "$findings"
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] || exit 1
 echo "all package checks passed"

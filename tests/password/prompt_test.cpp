@@ -2,6 +2,7 @@
 // runs: what opens, what it looks like, which input ends it and how.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "password/password_notice.h"
@@ -302,6 +303,31 @@ TEST_F(PromptTest, PromptThatCannotBeMadeRefusesAndTheNextKeyTriesAgain) {
                      }));
   EXPECT_EQ(CountPrompts(seen_), 1);
   EXPECT_EQ(platform().kernel().live_proc_instances(), 0u);
+}
+
+// A prompt whose font cannot be had (fontconfig knows none) used to end the run at the
+// first key: the screen must stay covered, and the reason go to stderr.
+TEST_F(PromptTest, PromptWhoseFontCannotBeHadLeavesTheSaverCoveringAndSaysWhy) {
+  Protect("geheim");
+  TemporaryFolder fonts;
+  WriteFile(fonts.path() / "fonts.conf",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+            "<fontconfig></fontconfig>\n");
+  const char* saved = std::getenv("FONTCONFIG_FILE");
+  const std::string restore = saved == nullptr ? "" : saved;
+  ::setenv("FONTCONFIG_FILE", (fonts.path() / "fonts.conf").c_str(), 1);
+  testing::internal::CaptureStderr();
+  const RunResult result = Run("500 key a\n900 text geheim\n1000 key return\n2000 key b\n", 40);
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (saved == nullptr) {
+    ::unsetenv("FONTCONFIG_FILE");
+  } else {
+    ::setenv("FONTCONFIG_FILE", restore.c_str(), 1);
+  }
+  ExpectSaverGoesOn(result);
+  EXPECT_EQ(CountPrompts(seen_), 0);
+  EXPECT_NE(said.find("making a dialog failed"), std::string::npos) << said;
+  EXPECT_NE(said.find("Arial"), std::string::npos) << said;
 }
 
 // The procedures' own answers, for the messages they answer without touching the dialog.

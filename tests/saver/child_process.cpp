@@ -17,7 +17,8 @@ std::string ProgramBinary() {
   return binary == nullptr ? std::string() : std::string(binary);
 }
 
-ChildRun RunProgram(const std::vector<std::string>& arguments, int timeoutSeconds) {
+ChildRun RunProgram(const std::vector<std::string>& arguments, int timeoutSeconds,
+                    const ChildSetup& setup) {
   ChildRun run;
   const std::string binary = ProgramBinary();
   if (binary.empty()) return run;
@@ -37,6 +38,17 @@ ChildRun RunProgram(const std::vector<std::string>& arguments, int timeoutSecond
     if (devNull >= 0) {
       dup2(devNull, STDIN_FILENO);
       dup2(devNull, STDOUT_FILENO);
+      close(devNull);
+    }
+    // Only the three standard streams go over, so that a descriptor limit counts the
+    // program's own files alone.
+    close_range(3, ~0U, 0);
+    for (const auto& [name, value] : setup.environment) setenv(name.c_str(), value.c_str(), 1);
+    if (setup.openFiles) {
+      rlimit limit{};
+      getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = *setup.openFiles;
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
     execv(binary.c_str(), argv.data());
     _exit(127);

@@ -2,7 +2,9 @@
 // peak memory.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ChildRun {
@@ -16,6 +18,13 @@ struct ChildRun {
 
 // The executable under test; empty when the environment does not name one.
 std::string ProgramBinary();
+// What the child gets beyond its arguments.
+struct ChildSetup {
+  std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+  std::optional<unsigned long> openFiles;  // RLIMIT_NOFILE, when given
+};
+
 // Runs it with `arguments`, its standard error into a file; gives up after
 // `timeoutSeconds` (the child is killed and `exited` stays false).
-ChildRun RunProgram(const std::vector<std::string>& arguments, int timeoutSeconds = 60);
+ChildRun RunProgram(const std::vector<std::string>& arguments, int timeoutSeconds = 60,
+                    const ChildSetup& setup = {});

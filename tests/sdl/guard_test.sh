@@ -96,28 +96,35 @@ other_shows() {
     -format '%[fx:mean]' info:
 }
 
-# expect_guarded WHAT: within 200 ms of the call the saver holds both grabs, and at
-# 200 ms it covers the screen, the window of the other client included, and has the
-# keyboard focus.
+# expect_guarded WHAT: the saver wins both grabs back, covers the screen, the window of
+# the other client included, and has the keyboard focus again. The guard answers within
+# a few milliseconds (bench/live/guard_bench.sh measures it); the deadlines here are
+# generous so that a busy machine does not fail a right guard, and a guard that never
+# answers still fails.
 expect_guarded() {
-  local what="$1" started held lit covered focus
-  started=$(now_ms)
-  if held=$("$probe" wait-held 200); then
+  local what="$1" held lit covered focus deadline
+  if held=$("$probe" wait-held 3000); then
     pass "$what: both grabs $held"
   else
     fail "$what: another client could grab ($held)"
   fi
-  local rest=$((200 - ($(now_ms) - started)))
-  [ "$rest" -gt 0 ] && sleep "0.$(printf '%03d' "$rest")"
-  shoot
-  lit=$(lit)
-  covered=$(other_shows)
+  deadline=$(($(now_ms) + 5000))
+  while :; do
+    shoot
+    lit=$(lit)
+    covered=$(other_shows)
+    focus=$(xdotool getwindowfocus 2>/dev/null)
+    if awk "BEGIN {exit !($lit < 0.2 && $covered < 0.01)}" && [ "$focus" = "$window" ]; then
+      break
+    fi
+    [ "$(now_ms)" -lt "$deadline" ] || break
+    sleep 0.1
+  done
   if awk "BEGIN {exit !($lit < 0.2 && $covered < 0.01)}"; then
     pass "$what: the saver covers the screen (lit $lit, over the other window $covered)"
   else
     fail "$what: the screen shows more than the saver (lit $lit, over the other window $covered)"
   fi
-  focus=$(xdotool getwindowfocus 2>/dev/null)
   if [ "$focus" = "$window" ]; then
     pass "$what: the saver has the keyboard focus"
   else

@@ -2,7 +2,7 @@
 # The saver on a virtual X server at 1920x1080, driven by xdotool: its window covers the
 # screen, it starts over the grabbed desktop, the intro blackens it and rectangles show,
 # a key and a pointer move of 10 pixels end it with status 0, a move of 2 pixels does
-# not, SIGTERM ends it with status 0, and a smaller --screen is shown scaled between
+# not, SIGTERM ends it with status 143 (128 + 15), and a smaller --screen is shown scaled between
 # black bars.
 # Usage: live_test.sh PATH/TO/spiegelflug [PATH/TO/sdl_paint_root]
 # Exit status 77 (skipped) when Xvfb, xdotool, xwininfo or ImageMagick are missing.
@@ -50,10 +50,10 @@ start_saver() {
   saver_pid=$!
 }
 
-# expect_exit WHAT: the saver must end by itself with status 0; a hang is stopped after
-# 5 s. Prints the time from the call to the exit.
+# expect_exit WHAT [STATUS]: the saver must end by itself with STATUS (default 0); a hang
+# is stopped after 5 s. Prints the time from the call to the exit.
 expect_exit() {
-  local what="$1" started status waited=0
+  local what="$1" expected="${2:-0}" started status waited=0
   started=$(now_ms)
   while kill -0 "$saver_pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
     sleep 0.01
@@ -69,8 +69,8 @@ expect_exit() {
   wait "$saver_pid"
   status=$?
   saver_pid=""
-  if [ "$status" -eq 0 ]; then
-    pass "$what: ended with status 0 after $(( $(now_ms) - started )) ms"
+  if [ "$status" -eq "$expected" ]; then
+    pass "$what: ended with status $status after $(( $(now_ms) - started )) ms"
   else
     fail "$what: ended with status $status"
     cat "$work/saver.log"
@@ -111,7 +111,7 @@ fi
 sleep 3
 import -window root "$work/no_intro.png"
 kill -TERM "$saver_pid"
-expect_exit "SIGTERM"
+expect_exit "SIGTERM" 143
 if [ -n "$paint_root" ]; then
   # Without an intro the rectangles lie over the desktop: the stripes must still show.
   lit=$(fraction_lit "$work/no_intro.png")

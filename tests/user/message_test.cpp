@@ -3,6 +3,11 @@
 // request.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
 #include "tests/user/user_fixture.h"
 
 namespace user_test {
@@ -232,6 +237,45 @@ TEST_F(MessageTest, TheTickObserverSeesTopLevelTimersAfterTheProcedure) {
   SetTimer(w, 1, 10, nullptr);
   EXPECT_EQ(dispatch_next(), w);
   EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace
+}  // namespace user_test
+
+namespace user_test {
+namespace {
+
+// A saver that covers the screen must not end because one message ran out of memory or
+// file descriptors: the message is dropped, said on stderr, and the loop goes on.
+TEST_F(MessageTest, AMessageWhoseHandlingRunsOutOfAResourceIsDroppedAndTheLoopGoesOn) {
+  const HWND w = make_window();
+  pump();
+  set_answer([](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_USER) throw std::bad_alloc();
+    if (message == WM_USER + 1) throw std::system_error(EMFILE, std::generic_category());
+    if (message == WM_PAINT) throw std::bad_alloc();
+    if (message == WM_USER + 2) throw std::logic_error("not supported");
+    return std::nullopt;
+  });
+  testing::internal::CaptureStderr();
+  for (const UINT message : {UINT(WM_USER), UINT(WM_USER + 1)}) {
+    PostMessage(w, message, 0, 0);
+    const MSG m = next();
+    EXPECT_EQ(DispatchMessage(&m), 0);
+  }
+  // A paint that fails validates the window: no WM_PAINT comes again and again.
+  InvalidateRect(w, nullptr, TRUE);
+  const MSG paint = next();
+  ASSERT_EQ(paint.message, WM_PAINT);
+  DispatchMessage(&paint);
+  MSG after;
+  EXPECT_FALSE(PeekMessage(&after, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("handling a message failed"), std::string::npos) << said;
+  // What the platform does not support is no resource fault: it still fails loudly.
+  PostMessage(w, WM_USER + 2, 0, 0);
+  const MSG unsupported = next();
+  EXPECT_THROW(DispatchMessage(&unsupported), std::logic_error);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ work="$(mktemp -d)"
 chmod 755 "$work"
 saver_pid=""
 window_pid=""
+holder_pid=""
 # shellcheck source=sway.sh
 . "$here/sway.sh"
 # shellcheck source=../sdl/xvfb.sh
@@ -98,9 +99,9 @@ start_saver() {
   saver_pid=$!
 }
 
-# expect_exit WHAT: the saver must end by itself with status 0 within 5 s.
+# expect_exit WHAT [STATUS]: the saver must end by itself with STATUS (default 0) within 5 s.
 expect_exit() {
-  local what="$1" status waited=0
+  local what="$1" expected="${2:-0}" status waited=0
   while kill -0 "$saver_pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
     sleep 0.01
     waited=$((waited + 1))
@@ -117,8 +118,8 @@ expect_exit() {
   saver_pid=""
   local left
   left=$(pgrep -f "^$binary " || true)
-  if [ "$status" -eq 0 ] && [ -z "$left" ]; then
-    pass "$what: ended with status 0"
+  if [ "$status" -eq "$expected" ] && [ -z "$left" ]; then
+    pass "$what: ended with status $status"
   else
     fail "$what: ended with status $status${left:+, processes left: $left}"
     cat "$work/saver.log"
@@ -171,7 +172,7 @@ else
   fail "the push intro did not move the desktop (its colour's share:$shares)"
 fi
 kill -TERM "$saver_pid"
-expect_exit "SIGTERM"
+expect_exit "SIGTERM" 143
 
 # 2. Every output covered, the rectangles centred on each; a key ends every instance.
 start_saver -2
@@ -214,6 +215,12 @@ encoded=$'\x92\xf3\x48\xbc\x34\x37'  # EncodePassword("Kühl42") in Windows-1252
 protect=("[Screen Saver.Zemlaro Spiegelflug]" "PWProtected=1" "[ScreenSaver]" "Password=$encoded")
 start_saver -2 "${protect[@]}"
 sleep 0.7
+# A client's window takes the keyboard only where the seat has one when it maps, and
+# keeps it only while one lasts: a virtual keyboard stays from before the windows map
+# until the check has seen keys reach them once the saver is gone.
+wtype -s 600000 -k F13 &
+holder_pid=$!
+sleep 0.5
 for n in $covered; do
   output_var="SWAY_OUTPUT_$n"
   output="${!output_var}"
@@ -257,8 +264,20 @@ wtype -s 300 abc -P BackSpace -s 1500 -p BackSpace
 wtype -s 300 k -k dead_diaeresis uhl42 -k Return
 expect_exit "the right password, after a held Backspace, composed with a dead key"
 keys=$(cat "$work"/window*.log | grep -c '^key' || true)
-[ "$keys" -eq 0 ] && pass "the other client got no key" || fail "the other client got $keys keys"
-kill $window_pid 2>/dev/null
+# Keys typed now reach a window: without the saver the check above would have seen them.
+wtype -s 300 -k a -k b
+after=0
+for _ in $(seq 100); do
+  after=$(cat "$work"/window*.log | grep -c '^key' || true)
+  [ "$after" -gt "$keys" ] && break
+  sleep 0.05
+done
+if [ "$keys" -eq 0 ] && [ "$after" -gt 0 ]; then
+  pass "the other client got no key while the saver ran, and $after once it ended"
+else
+  fail "the other client got $keys keys while the saver ran, $after in all"
+fi
+kill "$holder_pid" $window_pid 2>/dev/null
 window_pid=""
 
 # 5. --monitors span: one saver over both outputs, mirrored about the box's centre;

@@ -8,6 +8,10 @@
 //     destroys the window and checks that the saver ends with exit code 0. The pixels
 //     are not checked: Wine shows nothing that a process draws into a child window of
 //     another process's window, nor reads it back.
+//   settings_page orphan SAVER.scr SNAPSHOT
+//     starts the saver in a window of its own with "/p HWND", waits until the saver
+//     ticked there (its snapshot), then ends without destroying the window, as a
+//     settings page does that is ended by force; the test then waits for the saver to end.
 //   settings_page configure SAVER.scr
 //     starts the saver with "/c:HWND", checks that its configuration dialog is owned by
 //     that window, cancels it and checks that the saver ends with exit code 1.
@@ -118,6 +122,24 @@ int preview(const char* saver_file, const char* snapshot) {
   return failures == 0 ? 0 : 1;
 }
 
+int orphan(const char* saver_file, const char* snapshot) {
+  HWND window = make_window();
+  PROCESS_INFORMATION saver = {};
+  if (window == nullptr ||
+      !start(std::string("\"") + saver_file + "\" /p " + window_number(window), saver)) {
+    return 1;
+  }
+  for (int tries = 0; tries < 300 && !exists(snapshot); ++tries) pump(100, saver.hProcess);
+  CloseHandle(saver.hThread);
+  CloseHandle(saver.hProcess);
+  if (!exists(snapshot)) {
+    std::fprintf(stderr, "settings_page: the saver wrote no snapshot within 30 s\n");
+    return 1;
+  }
+  // Ends here with its window still there.
+  ExitProcess(0);
+}
+
 int configure(const char* saver_file) {
   HWND window = make_window();
   PROCESS_INFORMATION saver = {};
@@ -152,8 +174,10 @@ int configure(const char* saver_file) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "preview" && argc == 4) return preview(argv[2], argv[3]);
+  if (mode == "orphan" && argc == 4) return orphan(argv[2], argv[3]);
   if (mode == "configure" && argc == 3) return configure(argv[2]);
   std::fprintf(stderr, "usage: settings_page preview SAVER.scr SNAPSHOT\n"
+                       "       settings_page orphan SAVER.scr SNAPSHOT\n"
                        "       settings_page configure SAVER.scr\n");
   return 1;
 }

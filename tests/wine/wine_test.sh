@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The native screen saver (spiegelflug.scr) under Wine, an implementation of Windows that
 # is not ours, and against the headless build over our platform:
+#   resources: string 1, the file description, the manifest and the icon sizes;
 #   pixels: with a fixed clock and tick count both builds give the same screen, for
 #     introType -2 with several settings and tick counts, and for every intro kind at a
 #     tick when its result no longer depends on the desktop picture;
 #   /s: the saver covers the screen, draws its rectangles, and a key ends it with 0;
 #     with a password, a key brings the prompt and the right password ends it;
-#   /c: typed values and OK land in Wine's control.ini as the headless build writes them;
-#     Cancel writes nothing;
+#   /c: typed values and OK land in the saver's control.ini (in %APPDATA%) as the headless
+#     build writes them; Cancel writes nothing;
 #   /p HWND: the saver fills a window that a small program makes, ticks there, and ends
 #     when the window is destroyed; /c:HWND: the configuration is owned by that window.
 # Usage: wine_test.sh WINE64 WINDOWS_BUILD_DIR HEADLESS_BINARY
@@ -18,9 +19,10 @@ settings_page="$2/tests/windows/settings_page.exe"
 stretch_mode="$2/tests/windows/stretch_mode.exe"
 headless="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-wineserver="$(dirname "$wine")/wineserver"
 
 work="$(mktemp -d)"
+# shellcheck source=wine_common.sh
+source "$here/wine_common.sh"
 # shellcheck source=../sdl/xvfb.sh
 source "$here/../sdl/xvfb.sh"
 
@@ -30,41 +32,28 @@ stop_all() {
 }
 trap 'stop_all; rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-
 # The resources that today's Windows reads without running the saver: string 1 names it
-# in the screen-saver list, the version resource carries the module description.
+# in the screen-saver list, the version resource names it in Task Manager, the manifest
+# makes it DPI-aware, and its icon comes in the sizes that Windows shows.
 resources=$(x86_64-w64-mingw32-windres -i "$scr" -O rc 2>&1)
 grep -q '^  1, "Zemlaro Spiegelflug"' <<<"$resources" && pass "string 1 is the saver's name" ||
   fail "string 1 is not the saver's name"
-grep -q 'VALUE "FileDescription", "SCRNSAVE :Zemlaro Spiegelflug"' <<<"$resources" &&
-  pass "the version resource carries the module description" ||
-  fail "no module description in the version resource"
+grep -q 'VALUE "FileDescription", "Zemlaro Spiegelflug"' <<<"$resources" &&
+  pass "the version resource describes the file as the saver's name" ||
+  fail "the file description is not the saver's name"
+grep -q 'PerMonitorV2' <<<"$resources" && grep -q '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a' <<<"$resources" &&
+  pass "the manifest declares per-monitor DPI awareness and Windows 10/11" ||
+  fail "no manifest with per-monitor DPI awareness and Windows 10/11"
+# The icon file that the build wrote and embedded: four images, one of each size.
+sizes=$(identify -format '%w ' "$2/platform/win32/resources/icon100.ico" 2>/dev/null)
+if [ "$sizes" = "16 32 48 256 " ] && [ "$(grep -c 'RT_ICON \*/' <<<"$resources")" -eq 4 ]; then
+  pass "the icon comes in 16, 32, 48 and 256 pixels"
+else
+  fail "icon sizes: '$sizes', $(grep -c 'RT_ICON \*/' <<<"$resources") images in the file"
+fi
 
 start_xvfb 640x480 || exit 1
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-# No offers to download Mono or Gecko while the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-echo "making the wineprefix"
-if ! timeout 180 "$wine" wineboot -i >"$work/wineboot.log" 2>&1; then
-  cat "$work/wineboot.log"
-  echo "wineboot failed"
-  exit 1
-fi
-windows="$WINEPREFIX/drive_c/windows"
-winpath() { echo "Z:${1//\//\\}"; }
-
-# write_ini FILE LINES...: a control.ini with CRLF line ends.
-write_ini() {
-  local file="$1"
-  shift
-  printf '%s\r\n' "$@" >"$file"
-}
+make_prefix || exit 1
 
 # --- Pixels against the headless build, on a Wine virtual desktop of 640x480. --------
 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
@@ -79,7 +68,7 @@ desktop=""
 compare_run() {
   local name="$1" ticks="$2"
   shift 2
-  write_ini "$windows/control.ini" "$@"
+  write_ini "$profile" "$@"
   mkdir -p "$work/headless"
   write_ini "$work/headless/control.ini" "$@"
   rm -f "$work/wine.bmp"
@@ -155,59 +144,18 @@ desktop=""
 "$wineserver" -k
 "$wineserver" -w
 
-# wait_x_window NAME: the id of a visible X window of that name, within 10 s.
-wait_x_window() {
-  local tries=0 id
-  while :; do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    tries=$((tries + 1))
-    [ "$tries" -gt 200 ] && return 1
-    sleep 0.05
-  done
-}
-
-# wait_exit PID SECONDS: waits for the process; its status, or 124 after the time.
-wait_exit() {
-  local pid="$1" tries=0
-  while kill -0 "$pid" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt $(($2 * 20)) ]; then
-      kill "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-      return 124
-    fi
-    sleep 0.05
-  done
-  wait "$pid"
-}
-
-# coloured_pixels FILE: pixels that are neither black nor grey.
-coloured_pixels() {
-  convert "$1" -colorspace HSL -channel G -separate -threshold 10% -format "%[fx:round(mean*w*h)]" info:
-}
-
 # /s: covers the screen, draws, and ends with 0 on a key.
-write_ini "$windows/control.ini" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
+write_ini "$profile" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
 "$wine" "$scr" /s &
 saver=$!
-sleep 3
-import -window root "$work/saver.png"
-coloured=$(coloured_pixels "$work/saver.png")
-if [ "${coloured:-0}" -gt 100 ]; then
-  pass "/s: the rectangles are on the screen after 3 s ($coloured coloured pixels)"
+if coloured=$(wait_coloured 20); then
+  pass "/s: the rectangles are on the screen ($coloured coloured pixels)"
 else
-  fail "/s: no rectangles on the screen after 3 s"
+  fail "/s: no rectangles on the screen within 20 s"
 fi
-screen_window=$(xdotool search --onlyvisible --name '^$' 2>/dev/null | while read -r id; do
-  xwininfo -id "$id" | grep -q 'Width: 640' && xwininfo -id "$id" | grep -q 'Height: 480' && echo "$id"
-done | head -n1)
-if [ -n "$screen_window" ]; then
+if screen_window=$(wait_screen_window 640 480 5); then
   pass "/s: a window covers the whole screen"
-  xdotool windowfocus "$screen_window" 2>/dev/null
+  focus_window "$screen_window"
 else
   fail "/s: no window covers the screen"
 fi
@@ -217,16 +165,15 @@ status=$?
 [ "$status" -eq 0 ] && pass "/s: a key ends the saver with 0" || fail "/s: ended with $status after a key"
 
 # /s with a password: a key brings the prompt, the right password ends the saver.
-write_ini "$windows/control.ini" "$fast" "Speed=20" "PWProtected=1" "[Screen Saver.Zemlaro]" \
+write_ini "$profile" "$fast" "Speed=20" "PWProtected=1" "[Screen Saver.Zemlaro]" \
   "introType=-2" "[ScreenSaver]" "Password=M,3XwnZ1"
 "$wine" "$scr" /s &
 saver=$!
-sleep 2
+screen_window=$(wait_screen_window 640 480) && focus_window "$screen_window"
 xdotool key space
-if prompt=$(wait_x_window "ZEMLARO: SPIEGELFLUG"); then
+if prompt=$(wait_x_window "^ZEMLARO: SPIEGELFLUG$"); then
   pass "/s: with PWProtected=1 a key brings the password prompt"
-  xdotool windowfocus "$prompt" 2>/dev/null
-  sleep 0.3
+  focus_window "$prompt"
   xdotool type --delay 30 kennwort
   xdotool key Return
   wait_exit "$saver" 10
@@ -241,13 +188,12 @@ fi
 
 # /c: the same typing in both builds, then the files compared.
 start_ini=("$fast" "Speed=100" "[Screen Saver.Zemlaro]" "introType=-2")
-write_ini "$windows/control.ini" "${start_ini[@]}"
+write_ini "$profile" "${start_ini[@]}"
 "$wine" "$scr" /c &
 config=$!
-if dialog=$(wait_x_window "Zemlaro: Spiegelflug"); then
+if dialog=$(wait_x_window "^Zemlaro: Spiegelflug$"); then
   pass "/c: the configuration dialog appears"
-  xdotool windowfocus "$dialog" 2>/dev/null
-  sleep 0.3
+  focus_window "$dialog"
   xdotool type --delay 30 50
   xdotool key Tab
   xdotool type --delay 30 -- -7
@@ -265,31 +211,30 @@ if dialog=$(wait_x_window "Zemlaro: Spiegelflug"); then
     "800 key tab" "900 key tab" "1000 text 9" "1100 key tab" "1200 text 30" \
     "1300 key return" >"$work/config.input"
   "$headless" --headless --windows-dir "$work/config" --input "$work/config.input" /c
-  if ! grep -q '^yVelocity=9' "$windows/control.ini"; then
+  if ! grep -q '^yVelocity=9' "$profile"; then
     fail "/c: the typed values are not in control.ini"
-    cat -A "$windows/control.ini"
-  elif cmp -s "$windows/control.ini" "$work/config/control.ini"; then
+    cat -A "$profile"
+  elif cmp -s "$profile" "$work/config/control.ini"; then
     pass "/c: OK writes control.ini as the headless build does"
   else
     fail "/c: control.ini differs from the headless build's"
-    diff <(cat -A "$windows/control.ini") <(cat -A "$work/config/control.ini")
+    diff <(cat -A "$profile") <(cat -A "$work/config/control.ini")
   fi
 else
   fail "/c: no configuration dialog"
   kill "$config" 2>/dev/null
 fi
 
-write_ini "$windows/control.ini" "${start_ini[@]}"
-cp "$windows/control.ini" "$work/before.ini"
+write_ini "$profile" "${start_ini[@]}"
+cp "$profile" "$work/before.ini"
 "$wine" "$scr" /c &
 config=$!
-if dialog=$(wait_x_window "Zemlaro: Spiegelflug"); then
-  xdotool windowfocus "$dialog" 2>/dev/null
-  sleep 0.3
+if dialog=$(wait_x_window "^Zemlaro: Spiegelflug$"); then
+  focus_window "$dialog"
   xdotool type --delay 30 77
   xdotool key Escape
   wait_exit "$config" 10
-  cmp -s "$windows/control.ini" "$work/before.ini" && pass "/c: Cancel writes nothing" ||
+  cmp -s "$profile" "$work/before.ini" && pass "/c: Cancel writes nothing" ||
     fail "/c: Cancel changed control.ini"
 else
   fail "/c: no configuration dialog for Cancel"
@@ -297,7 +242,7 @@ else
 fi
 
 # /p: the preview window of a small program.
-write_ini "$windows/control.ini" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
+write_ini "$profile" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
 rm -f "$work/preview.bmp"
 if SPIEGELFLUG_TEST_TICKS=20 SPIEGELFLUG_TEST_SNAPSHOT="$(winpath "$work/preview.bmp")" \
   timeout 60 "$wine" "$settings_page" preview "$(winpath "$scr")" "$(winpath "$work/preview.bmp")"; then
@@ -313,5 +258,4 @@ else
   fail "/c:HWND: see settings_page's message"
 fi
 
-[ "$failures" -eq 0 ] && echo "all Wine tests passed" || echo "$failures Wine test(s) failed"
-[ "$failures" -eq 0 ]
+finish

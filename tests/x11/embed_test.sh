@@ -226,6 +226,6 @@ lit_between "$lit" 0.002 0.5 && pass "no shared memory: rectangles on black at f
   fail "no shared memory, at full screen: lit $lit"
 expect_mirrored "$work/noshm_full.png" "no shared memory: the rectangles at full screen are mirrored"
 stop_saver noshm_full TERM
-expect_exit noshm_full 0 "SIGTERM at full screen without shared memory" 1000
+expect_exit noshm_full 143 "SIGTERM at full screen without shared memory" 1000
 
 finish

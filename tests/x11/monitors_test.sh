@@ -173,7 +173,7 @@ awk "BEGIN {exit !($shown < 0.01)}" &&
 exec 7>&-
 wait "$intruder_pid" 2>/dev/null
 stop_saver owner TERM
-expect_exit owner 0 "SIGTERM with the prompt up" 2000
+expect_exit owner 143 "SIGTERM with the prompt up" 2000
 expect_all_gone "SIGTERM with the prompt up"
 
 # 4. --monitors primary leaves the other monitor as it is.
