@@ -14,6 +14,7 @@
 #include "host/gif_recorder.h"
 #include "host/headless/headless_backend.h"
 #include "host/input_script.h"
+#include "host/live/desktop_file.h"
 #include "host/monitor_cover.h"
 #include "host/monitors/saver_group.h"
 #include "host/png_io.h"
@@ -71,12 +72,7 @@ std::optional<std::vector<TimedInput>> load_script(const std::string& path, std:
 std::optional<std::vector<std::uint32_t>> load_desktop(const Options& options,
                                                        win::ScreenSize screen, std::string& error) {
   if (options.desktop_file.empty()) return builtin_desktop(screen);
-  std::optional<Image> picture = read_png(options.desktop_file, error);
-  if (!picture) {
-    error = "--desktop " + error;
-    return std::nullopt;
-  }
-  return centred_desktop(*picture, screen);
+  return live::load_desktop_file(options.desktop_file, screen, error);
 }
 
 std::unique_ptr<HeadlessBackend> make_headless_backend(const Options& options, std::string& error) {

@@ -5,13 +5,13 @@
 // covered at once and one that goes takes only its own part with it), screen size (the
 // owner's output in pixels at the start, or the box around all of them; it stays), the
 // initial screen (the --desktop file, else a copy of each output through screencopy,
-// taken before any surface of ours exists, else the built-in desktop), the real clock,
-// waits for input that poll the compositor's connection and the signal pipe until the
-// deadline (no polling loop), keyboard and pointer input (wayland_input.cpp), the
+// taken before any surface of ours exists, else the built-in desktop), the live kit's
+// clock and its wait on the compositor's connection until the deadline or a key's
+// repeat (no polling loop), keyboard and pointer input (wayland_input.cpp), the
 // covering surfaces and their protection (wayland_surface.cpp; with the layer shell, an
 // input inhibitor sends all of the seat's input to the saver while it runs, as a grab
 // does on X11), presenting damage (wayland_presenter.cpp), the drawing-only savers of
-// the other outputs, SIGINT and SIGTERM as a request to stop, the SPIEGELFLUG_STATS=1
+// the other outputs, the stop signals as a request to stop, the SPIEGELFLUG_STATS=1
 // figures on stderr at the end.
 // Before anything is covered it makes sure that keys can be read for the whole run
 // (the keymap and the compose table loaded, descriptors to spare for the keymaps and
@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <map>
 #include <optional>
@@ -40,13 +39,15 @@
 #include <vector>
 
 #include "host/desktop_picture.h"
+#include "host/live/desktop_file.h"
+#include "host/live/first_present.h"
+#include "host/live/live_clock.h"
+#include "host/live/signal_wait.h"
 #include "host/live_figures.h"
 #include "host/monitors/monitor_plan.h"
-#include "host/png_io.h"
 #include "host/stop_signal.h"
 #include "host/wayland/output_plan.h"
 #include "host/wayland/screencopy.h"
-#include "host/wayland/signal_pipe.h"
 #include "host/wayland/wayland_display.h"
 #include "host/wayland/wayland_input.h"
 #include "host/wayland/wayland_presenter.h"
@@ -120,13 +121,12 @@ struct DrawingSaver {
 class WaylandBackend final : public win::Backend {
  public:
   WaylandBackend(std::unique_ptr<Display> display, const WaylandOptions& options,
-                 CoverLayout layout, std::vector<std::uint32_t> picture,
-                 std::chrono::steady_clock::time_point start)
-      : display_(std::move(display)),
+                 wayland::CoverLayout layout, std::vector<std::uint32_t> picture, live::LiveClock clock)
+      : clock_(clock),
+        display_(std::move(display)),
         start_drawing_saver_(options.start_drawing_saver),
         layout_(std::move(layout)),
         source_(layout_.screen, std::move(picture)),
-        start_(start),
         stats_(live_figures_wanted()) {
     if (layout_.drawing_only_output.empty()) seat_ = std::make_unique<Seat>(*display_, queue_);
   }
@@ -155,19 +155,15 @@ class WaylandBackend final : public win::Backend {
     source_.share(storage);
   }
 
-  std::uint32_t now_ms() override {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-  }
+  std::uint32_t now_ms() override { return clock_.now_ms(); }
 
-  std::int64_t calendar_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+  std::int64_t calendar_seconds() override { return live::calendar_seconds(); }
 
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
-    open_surfaces();
+    first_present_.open([this](CoverStart) { open_surfaces(); });
     for (Part& part : parts_) {
       if (part.presenter) part.presenter->present(screen, damage);
     }
@@ -185,12 +181,12 @@ class WaylandBackend final : public win::Backend {
     // The SIGTERM that a drawing-only saver's end brings (host/monitors) comes after that
     // saver's end, which its descriptor already tells.
     if (stop_signal() != 0) note_ended_savers();
-    return stop_ || stop_signal() != 0 || end_requested();
+    return stop_signal() != 0 || end_requested();
   }
 
  private:
   // Checks that the run can read keys, opens and maps the first plan's surfaces and
-  // takes the seat, if not done yet. Refuses the run where it cannot.
+  // takes the seat. Refuses the run where it cannot.
   void open_surfaces();
   // Brings the surfaces and the drawing-only savers in line with the outputs as they are
   // now. At the start, a surface that cannot be made refuses the run; later it is said
@@ -209,10 +205,12 @@ class WaylandBackend final : public win::Backend {
   [[noreturn]] void connection_lost();
   void print_stats();
 
+  live::LiveClock clock_;
+  live::FirstPresent first_present_{clock_};
   std::unique_ptr<Display> display_;
   std::function<std::unique_ptr<monitors::SaverGroup>(const std::string&, std::string&)>
       start_drawing_saver_;
-  CoverLayout layout_;
+  wayland::CoverLayout layout_;
   ScreenSource source_;
   std::deque<win::InputEvent> queue_;
   std::unique_ptr<Seat> seat_;  // null for a drawing-only saver
@@ -220,17 +218,14 @@ class WaylandBackend final : public win::Backend {
   const Output* owner_output_ = nullptr;
   std::map<std::string, DrawingSaver> savers_;  // by output name
   std::set<std::string> no_saver_;              // outputs whose saver could not start
-  bool opened_ = false;
   zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
-  bool stop_ = false;
-  std::chrono::steady_clock::time_point start_;
   bool stats_;
-  std::optional<std::uint32_t> first_frame_ms_;
 };
 
 void WaylandBackend::refuse(const std::string& message) {
   std::fprintf(stderr, "spiegelflug: the saver covers nothing: %s\n", message.c_str());
-  request_end(exit_cannot_cover);
+  // A stop signal that cut a wait for the compositor short ends the run as the signal's.
+  if (stop_signal() == 0) request_end(exit_cannot_cover);
   // present() and wait_input() run inside GetMessage, which ends the run this way.
   throw win::RunInterrupted{win::RunResult::Ending::stopped, {}};
 }
@@ -247,18 +242,13 @@ void WaylandBackend::connection_lost() {
     std::fputs("spiegelflug: the connection to the Wayland compositor broke; the screen stays "
                "covered until the saver is ended (SIGTERM)\n",
                stderr);
-    pollfd signal{signal_pipe_fd(), POLLIN, 0};
-    while (stop_signal() == 0 && !take_signal()) {
-      if (signal.fd < 0) pause();
-      else poll(&signal, 1, -1);
+    while (live::wait_for({}, -1) != live::Waited::signaled) {
     }
   }
   throw win::RunInterrupted{win::RunResult::Ending::stopped, {}};
 }
 
 void WaylandBackend::open_surfaces() {
-  if (opened_) return;
-  opened_ = true;
   std::string error;
   if (seat_) {
     // The first round brings the seat's keyboard, the second its keymap.
@@ -282,7 +272,6 @@ void WaylandBackend::open_surfaces() {
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(display_->inhibit_manager());
   }
   if (!display_->roundtrip()) connection_lost();
-  first_frame_ms_ = now_ms();
 }
 
 bool WaylandBackend::show_new(std::vector<Part>& parts, std::string& error) {
@@ -450,7 +439,7 @@ void WaylandBackend::note_ended_savers() {
 win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
                                             win::InputEvent& out) {
   // Input needs the surfaces.
-  open_surfaces();
+  first_present_.open([this](CoverStart) { open_surfaces(); });
   for (;;) {
     // An output that came, went or changed, or a surface the compositor closed: the
     // surfaces follow at once.
@@ -476,7 +465,7 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
     if (seat_) next_repeat = seat_->repeat(std::chrono::steady_clock::now());
     const bool input = !queue_.empty();
     std::int32_t remaining = -1;
-    if (deadline_ms) remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
+    if (deadline_ms) remaining = clock_.until(*deadline_ms);
     if (input || (deadline_ms && remaining <= 0)) {
       // The platform draws next: the framebuffer must not lie where the compositor reads.
       for (Part& part : parts_) {
@@ -494,13 +483,8 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
       const int repeat_ms = static_cast<int>(next_repeat->count());
       wait_ms = wait_ms < 0 ? repeat_ms : std::min(wait_ms, repeat_ms);
     }
-    switch (display_->dispatch_once(wait_ms, signal_pipe_fd())) {
-      case Display::Dispatched::broken: connection_lost();
-      case Display::Dispatched::extra_ready:
-        if (take_signal()) stop_ = true;
-        break;
-      case Display::Dispatched::events: break;
-    }
+    // A stop signal ends the wait; stop_requested() sees it at the top.
+    if (display_->dispatch_once(wait_ms) == Display::Dispatched::broken) connection_lost();
   }
 }
 
@@ -516,25 +500,25 @@ void WaylandBackend::print_stats() {
     sum.committed_pixels += stats.committed_pixels;
     sum.lent = sum.lent || stats.lent;
   }
-  std::fprintf(stderr,
-               "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
-               "presents %llu commits %llu damaged_bytes %llu copied_bytes %llu "
-               "window_bytes %llu lent %d screen %dx%d\n",
-               now_ms(), first_frame_ms_ ? static_cast<long long>(*first_frame_ms_) : -1LL,
-               first_frame_ms_ ? static_cast<long long>(*first_frame_ms_) : -1LL,
-               static_cast<unsigned long long>(sum.presents),
-               static_cast<unsigned long long>(sum.commits),
-               static_cast<unsigned long long>(sum.damaged_pixels * 4),
-               static_cast<unsigned long long>(sum.copied_pixels * 4),
-               static_cast<unsigned long long>(sum.committed_pixels * 4), sum.lent ? 1 : 0,
-               layout_.screen.width, layout_.screen.height);
+  LiveFigures figures;
+  first_present_.fill(figures);
+  // The surfaces show the screen the moment they open.
+  figures.first_present_ms = figures.window_open_ms;
+  figures.presents = sum.presents;
+  figures.damaged_bytes = sum.damaged_pixels * 4;
+  figures.window_bytes = sum.committed_pixels * 4;
+  figures.screen = layout_.screen;
+  figures.commits = sum.commits;
+  figures.copied_bytes = sum.copied_pixels * 4;
+  figures.lent = sum.lent;
+  print_live_figures(figures);
 }
 
 // The screen's size and the layout the plans go by; nothing with `error` set when the
 // compositor has no output.
-std::optional<CoverLayout> first_layout(const Display& display, const WaylandOptions& options,
+std::optional<wayland::CoverLayout> first_layout(const Display& display, const WaylandOptions& options,
                                         std::string& error) {
-  CoverLayout layout;
+  wayland::CoverLayout layout;
   layout.mode = options.monitors;
   layout.drawing_only_output = options.drawing_only_output;
   if (!options.drawing_only_output.empty()) {
@@ -573,7 +557,7 @@ std::optional<CoverLayout> first_layout(const Display& display, const WaylandOpt
 
 std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options,
                                                    std::string& error) {
-  const auto start = std::chrono::steady_clock::now();
+  const live::LiveClock clock;
   std::unique_ptr<Display> display = Display::connect(error);
   if (!display) return nullptr;
   WaylandOptions plan = options;
@@ -585,17 +569,14 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
     std::fputs("spiegelflug: without the layer shell one saver spans all outputs\n", stderr);
     plan.monitors = MonitorMode::span;
   }
-  std::optional<CoverLayout> layout = first_layout(*display, plan, error);
+  std::optional<wayland::CoverLayout> layout = first_layout(*display, plan, error);
   if (!layout) return nullptr;
   const win::ScreenSize screen = layout->screen;
   std::vector<std::uint32_t> picture;
   if (!options.desktop_file.empty()) {
-    std::optional<Image> file = read_png(options.desktop_file, error);
-    if (!file) {
-      error = "--desktop " + error;
-      return nullptr;
-    }
-    picture = centred_desktop(*file, screen);
+    std::optional<std::vector<std::uint32_t>> file = live::load_desktop_file(options.desktop_file, screen, error);
+    if (!file) return nullptr;
+    picture = std::move(*file);
   } else {
     // The desktop as each output shows it, before anything of ours covers it; the
     // built-in desktop where a copy cannot be had.
@@ -623,11 +604,10 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
       }
     }
   }
-  install_signal_pipe();
   WaylandOptions kept = options;
   if (plan.monitors != MonitorMode::each) kept.start_drawing_saver = nullptr;
   return std::make_unique<WaylandBackend>(std::move(display), kept, std::move(*layout),
-                                          std::move(picture), start);
+                                          std::move(picture), clock);
 }
 
 }  // namespace host
