@@ -33,7 +33,7 @@ struct ScreenRequest {
   // The desktop area to cover (a monitor, or the box around all of them); else the
   // primary monitor.
   std::optional<win::PixelRect> area;
-  // Called once, just before the window opens (host/monitor_cover.h); the X11 windows it
+  // Called once, just before the window opens (host/monitors/monitor_cover.h); the X11 windows it
   // returns are kept above the others as the saver's own window is.
   std::function<std::vector<unsigned long>()> on_window_open;
 };

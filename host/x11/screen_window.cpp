@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 #include "host/x11/connection_wait.h"
 
 namespace host::x11 {

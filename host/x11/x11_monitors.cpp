@@ -1,4 +1,4 @@
-// Implements: cover_monitors (host/monitor_cover.h) on X11: the monitor list from the
+// Implements: cover_monitors (host/monitors/monitor_cover.h) on X11: the monitor list from the
 // server (monitor_list.h), the plan (host/monitors), windows over the other monitors
 // (cover_windows.h) and a drawing-only saver in each, this program again with
 // --window-id (the embedded mode).
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/monitor_cover.h"
+#include "host/monitors/monitor_cover.h"
 #include "host/monitors/saver_group.h"
 #include "host/x11/cover_windows.h"
 #include "host/x11/monitor_list.h"
