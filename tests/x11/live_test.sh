@@ -3,7 +3,7 @@
 # screen, it starts over the grabbed desktop, the intro blackens it and rectangles show,
 # a key and a pointer move of 10 pixels end it with status 0, a move of 2 pixels does
 # not, SIGTERM ends it with status 143 (128 + 15), and a smaller --screen is shown scaled between
-# black bars.
+# black bars (where the build has SDL, whose that is).
 # Usage: live_test.sh PATH/TO/spiegelflug [PATH/TO/x11_paint_root]
 # Exit status 77 (skipped) when Xvfb, xdotool, xwininfo or ImageMagick are missing.
 set -uo pipefail
@@ -161,19 +161,24 @@ fi
 
 # 4. A smaller screen is shown scaled, with the aspect ratio kept: 640x480 on 1920x1080
 # is 1440x1080 in the middle, black bars of 240 pixels at each side.
-start_saver -3 --screen 640x480
-wait_window >/dev/null || fail "no saver window for the scaled run"
-sleep 1.5
-import -window root "$work/scaled.png"
-left=$(fraction_lit "$work/scaled.png" 240x1080+0+0)
-middle=$(fraction_lit "$work/scaled.png" 1440x1080+240+0)
-if awk "BEGIN {exit !($left == 0 && $middle > 0.5)}"; then
-  pass "--screen 640x480 is shown scaled between black bars"
+# The scaled screen is SDL's: a build without it has none to show.
+if [ "${SPIEGELFLUG_SDL:-ON}" = OFF ]; then
+  echo "skip: --screen needs the SDL backend, which this build has not"
 else
-  fail "--screen 640x480: bar lit $left, picture lit $middle"
+  start_saver -3 --screen 640x480
+  wait_window >/dev/null || fail "no saver window for the scaled run"
+  sleep 1.5
+  import -window root "$work/scaled.png"
+  left=$(fraction_lit "$work/scaled.png" 240x1080+0+0)
+  middle=$(fraction_lit "$work/scaled.png" 1440x1080+240+0)
+  if awk "BEGIN {exit !($left == 0 && $middle > 0.5)}"; then
+    pass "--screen 640x480 is shown scaled between black bars"
+  else
+    fail "--screen 640x480: bar lit $left, picture lit $middle"
+  fi
+  xdotool key Escape
+  expect_exit "Escape in the scaled run"
 fi
-xdotool key Escape
-expect_exit "Escape in the scaled run"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures checks failed"
