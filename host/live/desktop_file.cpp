@@ -1,7 +1,7 @@
 #include "host/live/desktop_file.h"
 
-#include "host/desktop_picture.h"
-#include "host/png_io.h"
+#include "host/pictures/desktop_picture.h"
+#include "host/pictures/png_io.h"
 
 namespace host::live {
 

@@ -13,7 +13,7 @@
 
 namespace host::live {
 
-// The PNG at `path` centred on the screen (host/desktop_picture.h); nothing, with
+// The PNG at `path` centred on the screen (host/pictures/desktop_picture.h); nothing, with
 // `error` set ("--desktop ..."), when it cannot be read.
 std::optional<std::vector<std::uint32_t>> load_desktop_file(const std::string& path,
                                                             win::ScreenSize screen,

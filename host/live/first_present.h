@@ -3,7 +3,7 @@
 //
 // Contract: a live backend holds one FirstPresent and calls open() at the top of
 // present() and wait_input(): a saver that ends at once (another copy runs) shows
-// nothing. open() covers the other monitors first (host/monitor_cover.h) and hands what
+// nothing. open() covers the other monitors first (host/monitors/monitor_cover.h) and hands what
 // that returned to the backend's own opening; the backend's opening throws
 // win::RunInterrupted when its window cannot open, and is tried again at the next call.
 // note_present() after each frame that went to the display.
@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "host/live/live_clock.h"
-#include "host/live_figures.h"
-#include "host/monitor_cover.h"
+#include "host/live/live_figures.h"
+#include "host/monitors/monitor_cover.h"
 
 namespace host::live {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 
 namespace host::live {
 

@@ -1,7 +1,7 @@
 // Waiting on descriptors without polling: until one of them is ready, a stop signal
 // arrives, or a timeout passes.
 //
-// Contract: for the thread that runs the saver. The stop signals that host/stop_signal.h
+// Contract: for the thread that runs the saver. The stop signals that stop_signal.h
 // records (SIGINT, SIGTERM, SIGHUP) are blocked while the wait decides whether to wait,
 // and let through only inside ppoll: one that came before the wait ends it at once
 // (stop_signal() already tells it), one that comes during the wait ends it at once, and

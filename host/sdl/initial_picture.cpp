@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/desktop_picture.h"
+#include "host/pictures/desktop_picture.h"
 #include "host/live/desktop_file.h"
 #include "host/sdl/x11_grab.h"
 #include "host/x11/shared_memory.h"

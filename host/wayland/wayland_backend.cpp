@@ -38,14 +38,14 @@
 #include <system_error>
 #include <vector>
 
-#include "host/desktop_picture.h"
+#include "host/pictures/desktop_picture.h"
 #include "host/live/desktop_file.h"
 #include "host/live/first_present.h"
 #include "host/live/live_clock.h"
 #include "host/live/signal_wait.h"
-#include "host/live_figures.h"
+#include "host/live/live_figures.h"
 #include "host/monitors/monitor_plan.h"
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 #include "host/wayland/output_plan.h"
 #include "host/wayland/screencopy.h"
 #include "host/wayland/wayland_display.h"

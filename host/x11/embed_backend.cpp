@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/desktop_picture.h"
+#include "host/pictures/desktop_picture.h"
 #include "host/live/desktop_file.h"
 #include "host/live/live_clock.h"
 #include "host/live/signal_wait.h"
 #include "host/monitors/saver_group.h"
-#include "host/stop_signal.h"
-#include "host/window_id.h"
+#include "host/live/stop_signal.h"
+#include "host/frameworks/window_id.h"
 #include "host/x11/screenshot.h"
 #include "host/x11/send_requests.h"
 #include "host/x11/window_identity.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/desktop_picture.h"
+#include "host/pictures/desktop_picture.h"
 #include "host/live/desktop_file.h"
 #include "host/live/first_present.h"
 #include "host/live/live_clock.h"
-#include "host/live_figures.h"
-#include "host/stop_signal.h"
+#include "host/live/live_figures.h"
+#include "host/live/stop_signal.h"
 #include "host/x11/connection_lost.h"
 #include "host/x11/connection_wait.h"
 #include "host/x11/monitor_list.h"
