@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/monitors/saver_group.h"
-#include "host/options.h"
+#include "host/monitors/monitor_mode.h"
 #include "platform/backend.h"
 
 namespace host {

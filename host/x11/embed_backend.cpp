@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "host/pictures/desktop_picture.h"
 #include "host/live/desktop_file.h"
@@ -42,9 +41,8 @@ int note_x_error(Display*, XErrorEvent* error) {
 std::optional<unsigned long> chosen_window(const EmbedRequest& request, Display* display,
                                            std::string& error) {
   if (request.window_id) return request.window_id;
-  const char* named = std::getenv("XSCREENSAVER_WINDOW");
-  if (named == nullptr || *named == '\0') return RootWindow(display, DefaultScreen(display));
-  std::optional<unsigned long> id = parse_window_id(named);
+  if (request.named_window.empty()) return RootWindow(display, DefaultScreen(display));
+  std::optional<unsigned long> id = parse_window_id(request.named_window);
   if (!id) {
     error = "--root: XSCREENSAVER_WINDOW is not a window id (decimal, or hexadecimal after 0x)";
   }

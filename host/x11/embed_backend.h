@@ -26,6 +26,7 @@ namespace host::x11 {
 struct EmbedRequest {
   bool root = false;                      // --root
   std::optional<unsigned long> window_id;  // --window-id; wins over root
+  std::string named_window;               // $XSCREENSAVER_WINDOW, for root; empty: the root window
   bool preview = false;                   // --preview
   win::ScreenSize preview_size{320, 240};
   std::string desktop_file;               // --desktop

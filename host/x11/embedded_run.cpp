@@ -45,11 +45,12 @@ void start_anew() {
 
 }  // namespace
 
-int run_embedded(const Options& options, const win::ModuleResource& module,
-                 const std::filesystem::path& windows_dir) {
+int run_embedded(const Options& options, const std::string& named_window,
+                 const win::ModuleResource& module, const std::filesystem::path& windows_dir) {
   x11::EmbedRequest request;
   request.root = options.root;
   request.window_id = options.window_id;
+  request.named_window = named_window;
   request.preview = options.preview;
   if (options.screen) request.preview_size = *options.screen;
   request.desktop_file = options.desktop_file;
