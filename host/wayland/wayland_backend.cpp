@@ -38,16 +38,14 @@
 #include <system_error>
 #include <vector>
 
-#include "host/pictures/desktop_picture.h"
 #include "host/live/desktop_file.h"
 #include "host/live/first_present.h"
 #include "host/live/live_clock.h"
 #include "host/live/signal_wait.h"
 #include "host/live/live_figures.h"
-#include "host/monitors/monitor_plan.h"
 #include "host/live/stop_signal.h"
+#include "host/wayland/first_screen.h"
 #include "host/wayland/output_plan.h"
-#include "host/wayland/screencopy.h"
 #include "host/wayland/wayland_display.h"
 #include "host/wayland/wayland_input.h"
 #include "host/wayland/wayland_presenter.h"
@@ -61,16 +59,12 @@ namespace {
 
 using namespace host::wayland;
 
-// How long the compositor may take to answer the first configure or a screencopy.
-constexpr int compositor_answer_ms = 2000;
 // Descriptors that must stay free once the screen is covered: a keymap arrives as one
 // (a seat whose keyboard appears later sends it at the first key), every new buffer's
 // memory is one while it is mapped, the cursor theme keeps one, each output that comes
 // costs its drawing-only saver four, and the prompt reads its files. The client library
 // cannot take a descriptor the process has no room for: the connection breaks.
 constexpr int spare_descriptors = 16;
-// The screen of a drawing-only saver whose output is gone before it could see it.
-constexpr int absent_output_width = 640, absent_output_height = 480;
 
 // One surface of the screen: the output it covers and the screen pixels it shows
 // (none for a clear or black surface).
@@ -90,12 +84,6 @@ struct Part {
 bool same_cover(const Part& part, const Part& wanted) {
   return part.output == wanted.output && part.paint == wanted.paint && part.area == wanted.area &&
          part.pointer == wanted.pointer && part.scale == wanted.scale;
-}
-
-// Where an output lies in the compositor's layout, which counts logical pixels.
-win::PixelRect layout_area(const Output& output) {
-  return {output.x, output.y, output.x + output.width() / output.scale,
-          output.y + output.height() / output.scale};
 }
 
 // The descriptors this process may still open; nothing where the system does not tell.
@@ -514,45 +502,6 @@ void WaylandBackend::print_stats() {
   print_live_figures(figures);
 }
 
-// The screen's size and the layout the plans go by; nothing with `error` set when the
-// compositor has no output.
-std::optional<wayland::CoverLayout> first_layout(const Display& display, const WaylandOptions& options,
-                                        std::string& error) {
-  wayland::CoverLayout layout;
-  layout.mode = options.monitors;
-  layout.drawing_only_output = options.drawing_only_output;
-  if (!options.drawing_only_output.empty()) {
-    for (const Output& output : display.outputs()) {
-      if (output.name != options.drawing_only_output || !output.usable()) continue;
-      layout.screen = {output.width(), output.height()};
-      return layout;
-    }
-    // The output went between the owner's start of this saver and now: it waits, as for
-    // an output that goes later, until the owner ends it (an end of its own would end
-    // the owner's run too).
-    layout.screen = {absent_output_width, absent_output_height};
-    return layout;
-  }
-  std::vector<monitors::Monitor> known;
-  for (const Output& output : display.outputs()) {
-    if (output.usable()) known.push_back({layout_area(output), &output == display.primary_output()});
-  }
-  const monitors::MonitorPlan plan = monitors::plan_monitors(known, options.monitors);
-  const Output* primary = display.primary_output();
-  if (!plan.owner || primary == nullptr) {
-    error = "the Wayland compositor has no output to show the screen on";
-    return std::nullopt;
-  }
-  if (options.monitors == MonitorMode::span) {
-    // Outputs of scale 1 show one screen pixel each.
-    layout.span_box = *plan.owner;
-    layout.screen = {plan.owner->right - plan.owner->left, plan.owner->bottom - plan.owner->top};
-  } else {
-    layout.screen = {primary->width(), primary->height()};
-  }
-  return layout;
-}
-
 }  // namespace
 
 std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options,
@@ -578,31 +527,7 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
     if (!file) return nullptr;
     picture = std::move(*file);
   } else {
-    // The desktop as each output shows it, before anything of ours covers it; the
-    // built-in desktop where a copy cannot be had.
-    picture = builtin_desktop(screen);
-    for (const Output& output : display->outputs()) {
-      if (!output.usable()) continue;
-      win::PixelRect area{0, 0, output.width(), output.height()};
-      if (layout->mode == MonitorMode::span) {
-        const win::PixelRect place = layout_area(output);
-        area = {place.left - layout->span_box.left, place.top - layout->span_box.top,
-                place.left - layout->span_box.left + output.width(),
-                place.top - layout->span_box.top + output.height()};
-      } else if (layout->drawing_only_output.empty() ? &output != display->primary_output()
-                                                     : output.name != layout->drawing_only_output) {
-        continue;
-      }
-      std::optional<Capture> capture = capture_output(*display, output, compositor_answer_ms);
-      if (!capture || capture->width != output.width() || capture->height != output.height()) {
-        continue;
-      }
-      const int width = std::min(area.right, screen.width) - area.left;
-      for (int y = area.top; y < std::min(area.bottom, screen.height); ++y) {
-        std::copy_n(capture->pixels.begin() + static_cast<std::ptrdiff_t>(y - area.top) * capture->width,
-                    width, picture.begin() + static_cast<std::ptrdiff_t>(y) * screen.width + area.left);
-      }
-    }
+    picture = desktop_copy(*display, *layout);
   }
   WaylandOptions kept = options;
   if (plan.monitors != MonitorMode::each) kept.start_drawing_saver = nullptr;
