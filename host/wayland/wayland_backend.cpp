@@ -23,19 +23,14 @@
 #include "host/wayland/wayland_backend.h"
 
 #include <dirent.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "host/live/desktop_file.h"
@@ -44,6 +39,7 @@
 #include "host/live/signal_wait.h"
 #include "host/live/live_figures.h"
 #include "host/live/stop_signal.h"
+#include "host/wayland/drawing_savers.h"
 #include "host/wayland/first_screen.h"
 #include "host/wayland/output_plan.h"
 #include "host/wayland/wayland_display.h"
@@ -100,19 +96,13 @@ std::optional<long> free_descriptors() {
   return static_cast<long>(limit.rlim_cur) - open;
 }
 
-// A drawing-only saver of another output and the descriptor that tells its end.
-struct DrawingSaver {
-  std::unique_ptr<monitors::SaverGroup> group;
-  int pidfd = -1;
-};
-
 class WaylandBackend final : public win::Backend {
  public:
   WaylandBackend(std::unique_ptr<Display> display, const WaylandOptions& options,
                  wayland::CoverLayout layout, std::vector<std::uint32_t> picture, live::LiveClock clock)
       : clock_(clock),
         display_(std::move(display)),
-        start_drawing_saver_(options.start_drawing_saver),
+        savers_(options.start_drawing_saver),
         layout_(std::move(layout)),
         source_(layout_.screen, std::move(picture)),
         stats_(live_figures_wanted()) {
@@ -122,7 +112,7 @@ class WaylandBackend final : public win::Backend {
   ~WaylandBackend() override {
     if (stats_) print_stats();
     // The other outputs' savers end first: their surfaces lie above ours.
-    while (!savers_.empty()) end_saver(std::string(savers_.begin()->first));
+    savers_.end_all();
     if (inhibitor_ != nullptr) zwlr_input_inhibitor_v1_destroy(inhibitor_);
     // The presenters go before their surfaces, the seat before the connection.
     for (Part& part : parts_) part.presenter.reset();
@@ -168,7 +158,7 @@ class WaylandBackend final : public win::Backend {
   bool stop_requested() override {
     // The SIGTERM that a drawing-only saver's end brings (host/monitors) comes after that
     // saver's end, which its descriptor already tells.
-    if (stop_signal() != 0) note_ended_savers();
+    if (stop_signal() != 0) savers_.note_ended();
     return stop_signal() != 0 || end_requested();
   }
 
@@ -183,9 +173,6 @@ class WaylandBackend final : public win::Backend {
   // Opens and shows the surfaces of `parts` that have none; false with `error` set when
   // one cannot be made (the others are shown).
   bool show_new(std::vector<Part>& parts, std::string& error);
-  void start_saver(const std::string& output);
-  void end_saver(const std::string& output);
-  void note_ended_savers();
 
   // Nothing covered yet, and nothing will be: the run ends with exit_cannot_cover.
   [[noreturn]] void refuse(const std::string& message);
@@ -196,16 +183,13 @@ class WaylandBackend final : public win::Backend {
   live::LiveClock clock_;
   live::FirstPresent first_present_{clock_};
   std::unique_ptr<Display> display_;
-  std::function<std::unique_ptr<monitors::SaverGroup>(const std::string&, std::string&)>
-      start_drawing_saver_;
+  DrawingSavers savers_;
   wayland::CoverLayout layout_;
   ScreenSource source_;
   std::deque<win::InputEvent> queue_;
   std::unique_ptr<Seat> seat_;  // null for a drawing-only saver
   std::vector<Part> parts_;     // the owner's drawn part first, if it has one
   const Output* owner_output_ = nullptr;
-  std::map<std::string, DrawingSaver> savers_;  // by output name
-  std::set<std::string> no_saver_;              // outputs whose saver could not start
   zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
   bool stats_;
 };
@@ -318,7 +302,7 @@ void WaylandBackend::replan(bool at_start) {
     places.push_back({output.name, layout_area(output), output.width(), output.height()});
   }
   std::vector<Part> next;
-  for (const PlannedPart& planned : plan_parts(places, primary, owner, layout_, no_saver_)) {
+  for (const PlannedPart& planned : plan_parts(places, primary, owner, layout_, savers_.failed())) {
     Part wanted;
     wanted.output = usable[planned.output];
     wanted.paint = planned.paint;
@@ -370,58 +354,10 @@ void WaylandBackend::replan(bool at_start) {
   for (const Part& part : parts_) {
     if (part.paint == Paint::clear) wanted_savers.insert(part.output->name);
   }
-  for (auto it = savers_.begin(); it != savers_.end();) {
-    const std::string name = (it++)->first;
-    if (!wanted_savers.contains(name)) end_saver(name);
-  }
-  bool failed = false;
-  for (const std::string& name : wanted_savers) {
-    if (savers_.contains(name)) continue;
-    start_saver(name);
-    failed = failed || no_saver_.contains(name);
-  }
+  const bool started = savers_.follow(wanted_savers);
   display_->forget_gone_outputs();
   // An output whose saver did not start is covered black instead.
-  if (failed) replan(false);
-}
-
-void WaylandBackend::start_saver(const std::string& output) {
-  std::string error = "this program cannot start itself";
-  std::unique_ptr<monitors::SaverGroup> group;
-  try {
-    if (start_drawing_saver_) group = start_drawing_saver_(output, error);
-  } catch (const std::system_error& failure) {
-    // No thread to watch it (out of threads or memory): the output is covered all the
-    // same, and the run goes on.
-    error = failure.what();
-  }
-  if (!group) {
-    std::fprintf(stderr, "spiegelflug: the saver of output %s cannot start (%s); it is covered "
-                         "black\n", output.c_str(), error.c_str());
-    no_saver_.insert(output);
-    return;
-  }
-  DrawingSaver& saver = savers_[output];
-  const std::vector<pid_t> pids = group->pids();
-  saver.pidfd = pids.empty() ? -1 : static_cast<int>(syscall(SYS_pidfd_open, pids.front(), 0));
-  saver.group = std::move(group);
-}
-
-void WaylandBackend::end_saver(const std::string& output) {
-  const auto found = savers_.find(output);
-  if (found == savers_.end()) return;
-  if (found->second.pidfd >= 0) close(found->second.pidfd);
-  savers_.erase(found);  // the group's destructor ends it and waits
-}
-
-void WaylandBackend::note_ended_savers() {
-  for (auto& [output, saver] : savers_) {
-    pollfd ended{saver.pidfd, POLLIN, 0};
-    // A saver whose descriptor could not be had (already gone at once) counts as ended.
-    if (saver.pidfd < 0 || (poll(&ended, 1, 0) == 1 && (ended.revents & POLLIN) != 0)) {
-      request_end(exit_group_ended);
-    }
-  }
+  if (!started) replan(false);
 }
 
 win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
