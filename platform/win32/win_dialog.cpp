@@ -4,7 +4,7 @@
 // Checklist: DialogBox and DialogBoxParam run the templates of the module's resources
 // (generated from resources/) with one Win32 dialog procedure in front of the saver's;
 // the numbers of a dialog's controls are taken back when it is destroyed. GetDlgItemInt
-// and SetDlgItemInt are the platform's own (user/dialog_item_int.cpp). The number
+// and SetDlgItemInt are the platform's own (user/win_dialog_int.cpp). The number
 // fields take three characters, as over our platform (number_fields.h). Does not offer modeless
 // dialogs, DefDlgProc or IsDialogMessage.
 #include <cstdio>
