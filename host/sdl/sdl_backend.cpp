@@ -10,7 +10,7 @@
 // figures on stderr at the end.
 // Does not implement: activation changes of other programs' windows (the platform has
 // no input event for them), more than one display (the run covers one display, or one
-// area of the desktop that the host names; host/monitor_cover.h covers the others).
+// area of the desktop that the host names; host/monitors/monitor_cover.h covers the others).
 // The window opens at the first present or wait, not earlier: a saver that ends at once
 // (another copy runs) shows nothing.
 #include "host/sdl/sdl_backend.h"
@@ -27,12 +27,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/live_figures.h"
+#include "host/live/live_figures.h"
+#include "host/live/stop_signal.h"
 #include "host/sdl/initial_picture.h"
 #include "host/sdl/sdl_input.h"
 #include "host/sdl/sdl_presenter.h"
 #include "host/sdl/sdl_window.h"
-#include "host/stop_signal.h"
 #include "host/x11/shared_memory.h"
 #include "platform/platform.h"
 
@@ -61,7 +61,7 @@ bool size_event_seen(const SDL_Event& event) {
 class SdlBackend final : public win::Backend {
  public:
   SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display, ScreenPixels picture,
-             std::function<std::vector<unsigned long>()> on_window_open)
+             std::function<CoverStart()> on_window_open)
       : on_window_open_(std::move(on_window_open)),
         mode_(mode),
         screen_(screen),
@@ -140,7 +140,7 @@ class SdlBackend final : public win::Backend {
                                   .count();
   }
 
-  std::function<std::vector<unsigned long>()> on_window_open_;
+  std::function<CoverStart()> on_window_open_;
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
@@ -160,7 +160,7 @@ class SdlBackend final : public win::Backend {
 
 void SdlBackend::open_window() {
   if (window_) return;
-  std::vector<unsigned long> covers;
+  CoverStart covers;
   if (on_window_open_) covers = std::exchange(on_window_open_, nullptr)();
   std::string error;
   window_ = SdlWindow::open(mode_, screen_, display_, error);
@@ -168,7 +168,7 @@ void SdlBackend::open_window() {
     // present() and wait_input() run inside GetMessage, which ends the run this way.
     throw win::RunInterrupted{win::RunResult::Ending::failed, error};
   }
-  if (InputGuard* guard = window_->guard()) guard->keep_above(std::move(covers));
+  if (InputGuard* guard = window_->guard()) guard->keep_covers(std::move(covers));
   window_->show_pointer(pointer_visible_);
   presenter_.attach(window_->get());
   window_open_ms_ = now_ms();

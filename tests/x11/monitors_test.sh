@@ -3,12 +3,12 @@
 # dummy driver, under openbox): each monitor shows its own saver's rectangles centred on
 # it, the other monitor's starting over its own part of the desktop; a key ends every
 # instance; a killed instance, the owner's or another's, takes all
-# the others with it; with PWProtected=1 the prompt opens on the primary monitor while
+# the others with it (a killed drawing saver ends the owner with status 7); with PWProtected=1 the prompt opens on the primary monitor while
 # the other stays covered, also when another client opens a window there (an ordinary one
 # under openbox, and an override-redirect one, which the server maps on top of all);
 # --monitors primary leaves the other monitor's desktop
 # visible; --monitors span runs one saver centred on the whole desktop.
-# Usage: monitors_test.sh PATH/TO/spiegelflug PATH/TO/sdl_paint_root PATH/TO/x11_test_window
+# Usage: monitors_test.sh PATH/TO/spiegelflug PATH/TO/x11_paint_root PATH/TO/x11_test_window
 # Exit status 77 (skipped) when Xorg's dummy driver, openbox, xdotool or ImageMagick are
 # missing.
 set -uo pipefail
@@ -24,12 +24,12 @@ for tool in Xorg openbox xdotool xmessage xrandr import convert; do
     exit 77
   fi
 done
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 wm_pid=""
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
 # shellcheck source=xorg_dummy.sh
@@ -112,7 +112,7 @@ start_two "a child killed"
 sleep 0.5
 child=$(pgrep -f -- "--window-id .* --windows-dir $work/windows" | head -n1)
 kill -KILL "$child"
-expect_exit owner 143 "the owner after its child was killed" 2000
+expect_exit owner 7 "the owner after its child was killed (exit_group_ended)" 2000
 expect_all_gone "a child killed"
 start_two "the owner killed"
 sleep 0.5
