@@ -17,7 +17,7 @@
 // (the keymap and the compose table loaded, descriptors to spare for the keymaps and
 // buffers still to come); it refuses to cover otherwise.
 // Does not implement: warping the pointer (Wayland lets no client do it), --window and
-// --screen (host/run.cpp refuses them here).
+// --screen (host/option_checks.cpp refuses them here).
 // The surfaces open at the first present or wait, not earlier: a saver that ends at
 // once (another copy runs) shows nothing.
 #include "host/wayland/wayland_backend.h"
