@@ -14,7 +14,8 @@
 #                                is killed after SECONDS (20 unless told) and fails
 #   fraction_lit, lit_between, await_lit, expect_mirrored    checks of pictures
 #   start_xvfb, stop_xvfb, wait_window, write_control_ini    one virtual X server
-#   start_xorg_two_monitors, stop_xorg                       Xorg with two monitors
+#   start_xorg_two_monitors, use_two_monitors, stop_xorg      Xorg with two monitors
+#   start_openbox, stop_openbox                               a window manager
 #   start_sway, start_nested_sway, stop_sway, ...            headless Wayland
 # Every server is started with -displayfd or on a socket of its own folder: other tests
 # run servers at the same time. Sourcing defines functions and exports the sanitizer
@@ -47,6 +48,7 @@ live_exit() {
   for ((i = ${#live_exit_hooks[@]} - 1; i >= 0; i--)); do
     eval "${live_exit_hooks[i]}"
   done
+  stop_openbox
   stop_sway
   stop_xorg
   stop_xvfb
@@ -180,20 +182,56 @@ lit_shot() {
   lit_between "$lit" "$3" "$4"
 }
 
-# expect_mirrored FILE WHAT [CROP]: the picture (or its CROP) is its own mirror image
-# left to right and top to bottom, as the saver's fourfold rectangles are about the
-# centre of the screen they were drawn for. A few pixels may differ (an outline being
-# drawn, rounding at the centre line).
-expect_mirrored() {
-  local file="$1" what="$2" crop="${3:-}" part="$work/mirror-part.png" differ total
+# is_mirrored FILE [CROP]: the picture (or its CROP) is its own mirror image left to right
+# and top to bottom, as the saver's fourfold rectangles are about the centre of the screen
+# they were drawn for. A few pixels may differ (an outline being drawn, rounding at the
+# centre line). Sets $differ and $total, the pixels that differ and all.
+is_mirrored() {
+  local file="$1" crop="${2:-}" part="$work/mirror-part.png"
   convert "$file" ${crop:+-crop "$crop" +repage} "$part"
   total=$(identify -format '%[fx:w*h]' "$part")
   differ=$(convert "$part" \( "$part" -flop -flip \) -compose difference -composite \
     -colorspace gray -threshold 1% -format '%[fx:mean*w*h]' info:)
-  if awk "BEGIN {exit !($differ <= $total * 0.01)}"; then
-    pass "$what ($differ of $total pixels differ)"
+  awk "BEGIN {exit !($differ <= $total * 0.01)}"
+}
+
+# expect_mirrored FILE WHAT [CROP]: the check of is_mirrored.
+expect_mirrored() {
+  local differ total
+  if is_mirrored "$1" "${3:-}"; then
+    pass "$2 ($differ of $total pixels differ)"
   else
-    fail "$what: $differ of $total pixels differ from the mirror image"
+    fail "$2: $differ of $total pixels differ from the mirror image"
+  fi
+}
+
+# use_two_monitors [wide]: start_xorg_two_monitors, or the end of the test: skipped
+# without Xorg's dummy driver, failed when the server does not start.
+use_two_monitors() {
+  start_xorg_two_monitors "$@"
+  case $? in
+    0) ;;
+    77) skip "Xorg's dummy driver is not installed (xserver-xorg-video-dummy)" ;;
+    *) echo "FAIL: Xorg with two monitors did not start"; exit 1 ;;
+  esac
+}
+
+# start_openbox: the window manager on $DISPLAY (its settings its own), once it has taken the screen (30 s at
+# most); sets WM_PID, stopped at exit.
+start_openbox() {
+  HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  WM_PID=$!
+  if ! wait_for 30 openbox_running; then
+    fail "openbox did not start"
+    cat "$work/openbox.log"
+    return 1
+  fi
+}
+openbox_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+stop_openbox() {
+  if [ -n "${WM_PID:-}" ]; then
+    kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+    WM_PID=""
   fi
 }
 

@@ -22,13 +22,13 @@ here="$(cd "$(dirname "$0")" && pwd)"
 require_tools "xvfb, xdotool, x11-utils, imagemagick, openbox" Xvfb xdotool xmessage xprop import convert openbox
 make_work
 saver_pid=""
-wm_pid=""
 message_pid=""
 stop_all() {
-  for pid in "$saver_pid" "$message_pid" "$wm_pid"; do
+  for pid in "$saver_pid" "$message_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
-  saver_pid="" message_pid="" wm_pid=""
+  saver_pid="" message_pid=""
+  stop_openbox
   stop_xvfb
 }
 at_exit stop_all
@@ -37,17 +37,6 @@ at_exit stop_all
 password_entry='M,3XwnZ1'
 width=1024
 height=768
-
-start_window_manager() {
-  HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  if ! wait_for 30 wm_running; then
-    fail "openbox did not start"
-    cat "$work/openbox.log"
-    return 1
-  fi
-}
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 start_saver() {
   rm -rf "$work/windows"
@@ -168,7 +157,7 @@ run_mode() {
   start_xvfb "${width}x${height}" || return 1
   "$paint_root" || fail "$mode: paint_root could not paint the desktop"
   if [ "$mode" = "openbox" ]; then
-    start_window_manager || return 1
+    start_openbox || return 1
   fi
   start_saver "$@"
   if ! window=$(wait_window); then

@@ -17,25 +17,13 @@ set -uo pipefail
 binary="$1"
 test_window="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xvfb xwininfo import convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs xvfb, imagemagick)"
-    exit 77
-  fi
-done
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xvfb, imagemagick" Xvfb xwininfo import convert compare
+make_work
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
-cleanup() {
-  stop_all
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit stop_all
 
 start_xvfb 800x600 || exit 1
 
@@ -90,8 +78,7 @@ expect_exit same 0 "a second copy in the same window" 2000
 
 # 3. A new size starts the saver anew at that size.
 resize_window main 300 200
-for _ in $(seq 100); do grep -q "starts anew" "$(saver_log one)" && break; sleep 0.1; done
-if grep -q "starts anew" "$(saver_log one)"; then
+if wait_for 30 grep -q "starts anew" "$(saver_log one)"; then
   pass "a new size starts the saver anew"
 else
   fail "no new start after the resize"
@@ -161,6 +148,12 @@ start_saver gone "$work/windows" --window-id 0x1fffff0
 expect_exit gone 2 "a window that does not exist" 2000
 
 # 8. The preview: a window of its own, 320x240 unless --screen says otherwise.
+# preview_window: the id of the saver's window, once there is one.
+preview_window() {
+  local id
+  id=$(xwininfo -root -tree 2>/dev/null | awk '/"Spiegelflug"/ {print $1; exit}')
+  [ -n "$id" ] && echo "$id"
+}
 for size in 320x240 200x150; do
   write_control_ini "$work/windows" -2
   if [ "$size" = 320x240 ]; then
@@ -168,13 +161,7 @@ for size in 320x240 200x150; do
   else
     start_saver preview "$work/windows" --preview --screen "$size"
   fi
-  preview=""
-  for _ in $(seq 100); do
-    preview=$(xwininfo -root -tree 2>/dev/null | awk '/"Spiegelflug"/ {print $1; exit}')
-    [ -n "$preview" ] && break
-    sleep 0.05
-  done
-  if [ -z "$preview" ]; then
+  if ! preview=$(wait_for 30 preview_window); then
     fail "--preview $size: no window"
   else
     sleep 1.5
