@@ -30,7 +30,7 @@ live_lib_loaded=1
 live_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # Under AddressSanitizer: leaks of the system's libraries (SDL, Xlib, Wayland) are not ours.
-export LSAN_OPTIONS="suppressions=$live_dir/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$live_dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 require_tools() {
   local hint="$1" tool

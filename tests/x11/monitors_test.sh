@@ -8,7 +8,7 @@
 # under openbox, and an override-redirect one, which the server maps on top of all);
 # --monitors primary leaves the other monitor's desktop
 # visible; --monitors span runs one saver centred on the whole desktop.
-# Usage: monitors_test.sh PATH/TO/spiegelflug PATH/TO/sdl_paint_root PATH/TO/x11_test_window
+# Usage: monitors_test.sh PATH/TO/spiegelflug PATH/TO/x11_paint_root PATH/TO/x11_test_window
 # Exit status 77 (skipped) when Xorg's dummy driver, openbox, xdotool or ImageMagick are
 # missing.
 set -uo pipefail
