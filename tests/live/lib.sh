@@ -12,7 +12,8 @@
 #   expect_status WHAT WANT PID [SECONDS]
 #                                the process must end by itself with status WANT; a hang
 #                                is killed after SECONDS (20 unless told) and fails
-#   fraction_lit, lit_between, await_lit, expect_mirrored    checks of pictures
+#   fraction_lit, lit_between, await_lit, is_mirrored, expect_mirrored,
+#   shows_rectangles                                          checks of pictures
 #   start_xvfb, stop_xvfb, wait_window, write_control_ini    one virtual X server
 #   start_xorg_two_monitors, use_two_monitors, stop_xorg      Xorg with two monitors
 #   start_openbox, stop_openbox                               a window manager
@@ -193,6 +194,20 @@ is_mirrored() {
   differ=$(convert "$part" \( "$part" -flop -flip \) -compose difference -composite \
     -colorspace gray -threshold 1% -format '%[fx:mean*w*h]' info:)
   awk "BEGIN {exit !($differ <= $total * 0.01)}"
+}
+
+# shows_rectangles FILE [CROP...]: one photograph of the screen into FILE, in which the
+# whole or every CROP (WxH+X+Y, a monitor) shows rectangles on black and is its own
+# mirror image. For wait_for: the saver shows them once its intro is over.
+shows_rectangles() {
+  local file="$1" crop lit differ total
+  shift
+  import -window root "$file" 2>/dev/null || return 1
+  for crop in "${@:-}"; do
+    lit=$(fraction_lit "$file" "$crop")
+    lit_between "$lit" 0.001 0.3 || return 1
+    is_mirrored "$file" "$crop" || return 1
+  done
 }
 
 # expect_mirrored FILE WHAT [CROP]: the check of is_mirrored.

@@ -70,8 +70,7 @@ start_two() {
 
 # 1. Each monitor its own saver, centred on it; a key ends all.
 start_two "each"
-sleep 3
-import -window root "$work/each.png"
+wait_for 30 shows_rectangles "$work/each.png" "$left" "$right"
 for monitor in "$left" "$right"; do
   lit=$(fraction_lit "$work/each.png" "$monitor")
   lit_between "$lit" 0.001 0.3 && pass "rectangles on black on $monitor (lit $lit)" ||
@@ -167,10 +166,9 @@ expect_exit owner 0 "a key with --monitors primary" 2000
 # 5. --monitors span: one saver centred on the whole desktop.
 windows_for -2
 start_saver owner "$work/windows" --monitors span /s
-sleep 3
+wait_for 30 shows_rectangles "$work/span.png"
 [ "$(instances)" -eq 1 ] && pass "--monitors span: one instance" ||
   fail "--monitors span: $(instances) instances"
-import -window root "$work/span.png"
 lit=$(fraction_lit "$work/span.png")
 lit_between "$lit" 0.001 0.3 && pass "--monitors span covers the desktop (lit $lit)" ||
   fail "--monitors span: lit $lit"

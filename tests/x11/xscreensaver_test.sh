@@ -68,19 +68,6 @@ savers() { pgrep -f -- "--windows-dir $home/windows" | wc -l; }
 savers_at_least() { [ "$(savers)" -ge "$1" ]; }
 no_savers() { [ "$(savers)" -eq 0 ]; }
 
-# all_show_rectangles LABEL MONITOR...: one photograph of the screen, in which every
-# MONITOR (WxH+X+Y) shows rectangles on black and its own mirror image.
-all_show_rectangles() {
-  local label="$1" monitor lit
-  shift
-  import -window root "$work/$label.png" 2>/dev/null || return 1
-  for monitor in "$@"; do
-    lit=$(fraction_lit "$work/$label.png" "$monitor")
-    lit_between "$lit" 0.001 0.3 || return 1
-    is_mirrored "$work/$label.png" "$monitor" || return 1
-  done
-}
-
 # under_daemon LABEL MONITOR...: each MONITOR is WxH+X+Y.
 under_daemon() {
   local label="$1"
@@ -92,7 +79,7 @@ under_daemon() {
   [ "$(savers)" -eq $# ] && pass "$label: $# saver processes run" ||
     fail "$label: $(savers) saver processes for $# monitors"
   # The intro takes a second or two; then every monitor must show rectangles on black.
-  wait_for 60 all_show_rectangles "$label" "$@"
+  wait_for 60 shows_rectangles "$work/$label.png" "$@"
   local monitor lit
   for monitor in "$@"; do
     lit=$(fraction_lit "$work/$label.png" "$monitor")
