@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The live tests' common ground. A test script sources this file first and keeps only its
 # cases; the library gives it:
 #   require_tools HINT TOOL...   exit 77 (skipped) unless every TOOL is on PATH; HINT names

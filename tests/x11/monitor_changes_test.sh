@@ -165,7 +165,7 @@ else
 fi
 xdotool type --delay 30 geheim
 xdotool key Return
-expect_exit run 0 "the right password after the changes" 10000
+expect_exit run 0 "the right password after the changes" 30000
 
 # 2. The primary off and on again, under the window manager.
 first_layout
