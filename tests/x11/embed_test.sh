@@ -129,9 +129,9 @@ for n in 1 2 3 4; do stop_saver "s$n" INT; done
 for n in 1 2 3 4; do expect_exit "s$n" 0 "SIGINT to copy $n" 1000; done
 
 # 7. --root draws into the window that XSCREENSAVER_WINDOW names; a bad value is refused.
+# With introType -2 the screen is black at once: the rectangles on black are polled for.
 write_control_ini "$work/windows" -2
 XSCREENSAVER_WINDOW="$(window_id w1)" start_saver root "$work/windows" -root
-sleep 1.5
 lit=$(await_lit "$(window_id w1)" "$work/root.png" 0.005 0.5)
 if awk "BEGIN {exit !($lit > 0.005 && $lit < 0.5)}"; then
   pass "--root draws into \$XSCREENSAVER_WINDOW (lit $lit)"
@@ -164,7 +164,6 @@ for size in 320x240 200x150; do
   if ! preview=$(wait_for 30 preview_window); then
     fail "--preview $size: no window"
   else
-    sleep 1.5
     lit=$(await_lit "$preview" "$work/preview.png" 0.005 0.5)
     got=$(identify -format '%wx%h' "$work/preview.png")
     if [ "$got" = "$size" ] && lit_between "$lit" 0.005 0.5; then
@@ -184,7 +183,6 @@ start_xvfb 640x480 16 || exit 1
 write_control_ini "$work/windows" -2
 open_window deep16 320 240 0 0 || exit 1
 start_saver deep16 "$work/windows" --window-id "$(window_id deep16)"
-sleep 1.5
 lit=$(await_lit "$(window_id deep16)" "$work/deep16.png" 0.005 0.5)
 lit_between "$lit" 0.005 0.5 && pass "16-bit colour: rectangles on black (lit $lit)" ||
   fail "16-bit colour: lit $lit"
@@ -198,7 +196,6 @@ stop_xvfb
 start_xvfb 640x480 24 -extension MIT-SHM || exit 1
 open_window noshm 320 240 0 0 || exit 1
 start_saver noshm "$work/windows" --window-id "$(window_id noshm)"
-sleep 1.5
 lit=$(await_lit "$(window_id noshm)" "$work/noshm.png" 0.005 0.5)
 lit_between "$lit" 0.005 0.5 && pass "no shared memory: rectangles on black in the window (lit $lit)" ||
   fail "no shared memory, in the window: lit $lit"
@@ -207,7 +204,6 @@ stop_saver noshm TERM
 expect_exit noshm 0 "SIGTERM without shared memory" 1000
 destroy_window noshm
 start_saver noshm_full "$work/windows" /s
-sleep 1.5
 lit=$(await_lit root "$work/noshm_full.png" 0.002 0.5)
 lit_between "$lit" 0.002 0.5 && pass "no shared memory: rectangles on black at full screen (lit $lit)" ||
   fail "no shared memory, at full screen: lit $lit"
