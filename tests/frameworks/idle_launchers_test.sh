@@ -10,25 +10,19 @@ set -uo pipefail
 
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
 have() { for tool in "$@"; do command -v "$tool" >/dev/null 2>&1 || return 1; done; }
 with_x11=false with_sway=false
 have xautolock Xvfb xdotool import convert && with_x11=true
 have swayidle sway grim wtype convert && with_sway=true
 if ! $with_x11 && ! $with_sway; then
-  echo "SKIP: neither xautolock (with Xvfb, xdotool, imagemagick) nor swayidle (with sway, grim, wtype) is installed"
-  exit 77
+  skip "neither xautolock (with Xvfb, xdotool, imagemagick) nor swayidle (with sway, grim, wtype) is installed"
 fi
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-work="$(mktemp -d)"
+make_work
 chmod 755 "$work"
 launcher_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
-# shellcheck source=../x11/x11_checks.sh
-. "$here/../x11/x11_checks.sh"
-# shellcheck source=../wayland/sway.sh
-. "$here/../wayland/sway.sh"
 # stop_launcher: ends the launcher, then its savers. The launcher goes at once (swayidle
 # -w would wait for a saver it is just starting), and so can start no more.
 stop_launcher() {
@@ -38,15 +32,16 @@ stop_launcher() {
     wait "$launcher_pid" 2>/dev/null
     launcher_pid=""
   fi
-  await '[ -z "$(savers)" ] || { for pid in $(savers); do kill "$pid"; done; false; }' 10
+  wait_for 30 savers_ended
 }
-cleanup() {
-  stop_launcher
-  stop_xvfb
-  stop_sway
-  rm -rf "$work"
+# savers_ended: no saver is left; those that are are told to end.
+savers_ended() {
+  local pid left
+  left=$(savers)
+  for pid in $left; do kill "$pid"; done
+  [ -z "$left" ]
 }
-trap cleanup EXIT
+at_exit stop_launcher
 # The program under its own name, in a folder on the launchers' search path.
 mkdir -p "$work/bin"
 ln -s "$(realpath "$binary")" "$work/bin/spiegelflug"
@@ -61,18 +56,12 @@ savers() {
     grep -qzx "XDG_CONFIG_HOME=$XDG_CONFIG_HOME" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
   done
 }
-await() {
-  local deadline=$((SECONDS + $2))
-  until eval "$1"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
+have_savers() { [ -n "$(savers)" ]; }
 
 # gone PID...: none of them runs any more.
 gone() {
   local pid
-  for pid in "$@"; do kill -0 "$pid" 2>/dev/null && return 1; done
+  for pid in "$@"; do running "$pid" && return 1; done
   return 0
 }
 
@@ -85,22 +74,30 @@ woken() {
   while [ $SECONDS -lt $deadline ]; do
     eval "$2"
     presses=$((presses + 1))
-    await "gone $running" 2 && ended=true && break
+    # shellcheck disable=SC2086
+    wait_for 2 gone $running && ended=true && break
   done
   $ended && pass "$1: a key ended the saver ($presses presses)" ||
     fail "$1: the saver still runs after $presses keys (processes $running)"
 }
 
+# shows_saver SHOT_COMMAND: one shot; sets $lit and succeeds when it shows the saver.
+shows_saver() {
+  eval "$1" 2>/dev/null && lit=$(fraction_lit "$work/shot.png")
+  lit_between "$lit" 0.001 0.3
+}
 # covered WHAT SHOT_COMMAND: the screen turns black with a few lit rectangles.
 covered() {
-  local lit=0 deadline=$((SECONDS + 20))
-  while [ $SECONDS -lt $deadline ]; do
-    eval "$2" 2>/dev/null && lit=$(fraction_lit "$work/shot.png")
-    lit_between "$lit" 0.001 0.3 && break
-    sleep 0.2
-  done
+  local lit=0
+  wait_for 30 shows_saver "$2"
   lit_between "$lit" 0.001 0.3 && pass "$1: the saver covers the screen (lit $lit)" ||
     fail "$1: the screen shows no saver (lit $lit)"
+}
+
+# locked_now: xautolock is told to lock and has started a saver within 2 s.
+locked_now() {
+  xautolock -locknow 2>/dev/null
+  wait_for 2 have_savers
 }
 
 if $with_x11; then
@@ -108,11 +105,7 @@ if $with_x11; then
   xautolock -time 10 -locker "spiegelflug /s" >"$work/xautolock.log" 2>&1 &
   launcher_pid=$!
   # -locknow reaches a running xautolock only; one that is still starting may miss it.
-  deadline=$((SECONDS + 30))
-  until [ -n "$(savers)" ] || [ $SECONDS -ge $deadline ]; do
-    xautolock -locknow 2>/dev/null
-    await '[ -n "$(savers)" ]' 2
-  done
+  wait_for 60 locked_now
   [ -n "$(savers)" ] && pass "xautolock started the saver" ||
     fail "xautolock started no saver: $(cat "$work/xautolock.log")"
   covered xautolock 'import -window root "$work/shot.png"'
@@ -126,7 +119,7 @@ if $with_sway; then
   start_sway || exit 1
   swayidle -w timeout 2 'spiegelflug /s' >"$work/swayidle.log" 2>&1 &
   launcher_pid=$!
-  await '[ -n "$(savers)" ]' 30 && pass "swayidle started the saver" ||
+  wait_for 60 have_savers && pass "swayidle started the saver" ||
     fail "swayidle started no saver: $(cat "$work/swayidle.log")"
   covered swayidle 'grim -o "$SWAY_OUTPUT_1" "$work/shot.png"'
   woken swayidle 'wtype -k space'

@@ -11,20 +11,10 @@ set -uo pipefail
 
 binary="$1"
 xml="$2"
-for tool in xmllint compare identify; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs libxml2-utils, imagemagick)"
-    exit 77
-  fi
-done
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+# shellcheck source=../live/lib.sh
+. "$(dirname "$0")/../live/lib.sh"
+require_tools "libxml2-utils, imagemagick" xmllint compare identify
+make_work
 attribute() { xmllint --xpath "string($1)" "$xml"; }
 
 # The settings that each option of the saver stands for, in control.ini.
@@ -90,5 +80,4 @@ if [ ! -e "$work/options/control.ini" ]; then
 else
   fail "the run wrote control.ini: $(cat "$work/options/control.ini")"
 fi
-[ "$failures" -eq 0 ] || exit 1
-echo "all checks passed"
+finish

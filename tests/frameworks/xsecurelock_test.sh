@@ -15,35 +15,22 @@ set -uo pipefail
 binary="$1"
 wrapper="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in xsecurelock Xvfb xdotool import convert openssl unshare setpriv; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs xsecurelock, xvfb, xdotool, imagemagick)"
-    exit 77
-  fi
-done
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: the test user of this test is made as root (a private mount namespace)"
-  exit 77
-fi
-
-work="$(mktemp -d)"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xsecurelock, xvfb, xdotool, imagemagick" xsecurelock Xvfb xdotool import convert openssl unshare setpriv
+[ "$(id -u)" -eq 0 ] || skip "the test user of this test is made as root (a private mount namespace)"
+make_work
 chmod 755 "$work"
 lock_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
-# shellcheck source=../x11/x11_checks.sh
-. "$here/../x11/x11_checks.sh"
 cleanup() {
   [ -n "$lock_pid" ] && kill "$lock_pid" 2>/dev/null
   [ -n "${uid:-}" ] && pkill -u "$uid" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
 }
 # A uid of this run's own, which no account and no other run of this test has: cleanup
 # ends whatever is left of it.
 uid=$((40000 + $$ % 20000))
 while getent passwd "$uid" >/dev/null || pgrep -u "$uid" >/dev/null; do uid=$((uid + 1)); done
-trap cleanup EXIT
+at_exit cleanup
 user=spiegeltest
 password=Kennwort-42
 
@@ -76,30 +63,19 @@ unshare --mount --propagation private bash -c '
 lock_pid=$!
 
 savers() { pgrep -u "$uid" -x spiegelflug; }
-# await CONDITION SECONDS: polls the shell condition until it holds or time runs out.
-await() {
-  local deadline=$((SECONDS + $2))
-  until eval "$1"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
+have_savers() { [ -n "$(savers)" ]; }
+no_savers() { [ -z "$(savers)" ]; }
+prompt_up() { pgrep -u "$uid" -f auth_x11 >/dev/null; }
+prompt_gone() { ! prompt_up; }
 
-if await '[ -n "$(savers)" ]' 20; then
+if wait_for 30 have_savers; then
   pass "xsecurelock started the saver"
 else
   fail "no saver runs under xsecurelock"
   cat "$work/xsecurelock.log"
 fi
 first=$(savers | head -n1)
-lit=0
-deadline=$((SECONDS + 20))
-while :; do
-  import -window root "$work/locked.png" 2>/dev/null && lit=$(fraction_lit "$work/locked.png")
-  lit_between "$lit" 0.001 0.3 && break
-  [ $SECONDS -ge $deadline ] && break
-  sleep 0.2
-done
+lit=$(await_lit root "$work/locked.png" 0.001 0.3)
 if lit_between "$lit" 0.001 0.3; then
   pass "rectangles on black in xsecurelock's window (lit $lit)"
   expect_mirrored "$work/locked.png" "the rectangles are centred on the screen"
@@ -118,30 +94,23 @@ fi
 # typed TEXT: types into the lock's prompt (a key first wakes the prompt up).
 typed() {
   xdotool key shift
-  await 'pgrep -u "$uid" -f auth_x11 >/dev/null' 10 || return 1
+  wait_for 30 prompt_up || return 1
   xdotool type --delay 20 "$1"
   xdotool key Return
 }
 typed "falsch" || fail "the password prompt did not open"
-if ! await '! kill -0 "$lock_pid" 2>/dev/null' 3; then
+# Three seconds in which the lock must hold.
+if ! wait_for 3 ended "$lock_pid"; then
   pass "a wrong password leaves the screen locked"
 else
   fail "a wrong password unlocked"
 fi
 # The prompt goes after its failure message; the next key opens it again.
-await '! pgrep -u "$uid" -f auth_x11 >/dev/null' 20
+wait_for 30 prompt_gone
 typed "$password" || fail "the password prompt did not open again"
-if await '! kill -0 "$lock_pid" 2>/dev/null' 30; then
-  wait "$lock_pid"
-  status=$?
-  lock_pid=""
-  [ "$status" -eq 0 ] && pass "the login password unlocked" ||
-    fail "xsecurelock ended with status $status"
-else
-  fail "the login password did not unlock"
-  tail -n 20 "$work/xsecurelock.log"
-fi
-if await '[ -z "$(savers)" ]' 10; then
+expect_status "the login password unlocked" 0 "$lock_pid" 60 || tail -n 20 "$work/xsecurelock.log"
+lock_pid=""
+if wait_for 30 no_savers; then
   pass "no saver process is left"
 else
   fail "saver processes left: $(savers | tr '\n' ' ')"

@@ -17,57 +17,26 @@ binary="$1"
 paint_root="$2"
 probe="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-for tool in Xvfb xdotool xmessage xprop import convert openbox; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs it)"
-    exit 77
-  fi
-done
-
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xvfb, xdotool, x11-utils, imagemagick, openbox" Xvfb xdotool xmessage xprop import convert openbox
+make_work
 saver_pid=""
-wm_pid=""
 message_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
 stop_all() {
-  for pid in "$saver_pid" "$message_pid" "$wm_pid"; do
+  for pid in "$saver_pid" "$message_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
-  saver_pid="" message_pid="" wm_pid=""
+  saver_pid="" message_pid=""
+  stop_openbox
   stop_xvfb
 }
-trap 'stop_all; rm -rf "$work"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+at_exit stop_all
 
 # "kennwort" in the stored encoding of the password.
 password_entry='M,3XwnZ1'
 width=1024
 height=768
-
-start_window_manager() {
-  HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  local tries=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-      fail "openbox did not start"
-      cat "$work/openbox.log"
-      return 1
-    fi
-    sleep 0.05
-  done
-}
 
 start_saver() {
   rm -rf "$work/windows"
@@ -137,7 +106,7 @@ map_other_window() {
   xmessage -geometry 600x400+100+100 -xrm "*background: $other_colour" secret \
     >/dev/null 2>&1 &
   message_pid=$!
-  other=$(timeout 5 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -n1)
+  other=$(timeout 30 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -n1)
 }
 
 activate_other_window() {
@@ -188,7 +157,7 @@ run_mode() {
   start_xvfb "${width}x${height}" || return 1
   "$paint_root" || fail "$mode: paint_root could not paint the desktop"
   if [ "$mode" = "openbox" ]; then
-    start_window_manager || return 1
+    start_openbox || return 1
   fi
   start_saver "$@"
   if ! window=$(wait_window); then
@@ -209,7 +178,7 @@ run_mode() {
   sleep 0.5
   xdotool key Return
   sleep 0.5
-  if kill -0 "$saver_pid" 2>/dev/null; then
+  if running "$saver_pid"; then
     pass "$mode: a wrong password leaves the saver running"
   else
     fail "$mode: a wrong password ended the saver"
@@ -223,20 +192,8 @@ run_mode() {
   expect_guarded "$mode, second prompt"
   xdotool type --delay 20 kennwort
   xdotool key Return
-  local waited=0
-  while kill -0 "$saver_pid" 2>/dev/null && [ "$waited" -lt 300 ]; do
-    sleep 0.01
-    waited=$((waited + 1))
-  done
-  if kill -0 "$saver_pid" 2>/dev/null; then
-    fail "$mode: the right password did not end the saver"
-  else
-    wait "$saver_pid"
-    local status=$?
-    saver_pid=""
-    [ "$status" -eq 0 ] && pass "$mode: the right password ended the saver with status 0" ||
-      fail "$mode: the saver ended with status $status"
-  fi
+  expect_status "$mode: the right password" 0 "$saver_pid"
+  saver_pid=""
   if grep -q "another program holds the keyboard and the pointer" "$work/saver.log"; then
     pass "$mode: the stolen grabs were reported"
   else
@@ -253,8 +210,4 @@ run_mode "openbox"
 # guards (here the display's own size, so that the picture reads as in the other modes).
 run_mode "SDL" --screen "${width}x${height}"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed"
-  exit 1
-fi
-echo "all guard checks passed"
+finish

@@ -9,32 +9,13 @@ set -uo pipefail
 
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs xvfb, xdotool, imagemagick)"
-    exit 77
-  fi
-done
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xvfb, xdotool, imagemagick" Xvfb xdotool import convert
+make_work
 program_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+stop_program() { [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null; }
+at_exit stop_program
 
 # pixel FILE X Y: the colour there, as ImageMagick names it (srgb(0,0,128), ...).
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
@@ -60,20 +41,27 @@ sleep 0.2
 xdotool key space
 sleep 0.3
 xdotool key F1
-sleep 0.5
-import -window root "$work/help.png"
-# The help window's caption at the right (beyond its text), over the change-password
-# dialog's, which is inactive.
-if navy "$(pixel "$work/help.png" 620 12)" && ! navy "$(pixel "$work/help.png" 60 41)"; then
+# help_shown: the help window's caption at the right (beyond its text), over the
+# change-password dialog's, which is inactive.
+help_shown() {
+  import -window root "$work/help.png" 2>/dev/null &&
+    navy "$(pixel "$work/help.png" 620 12)" && ! navy "$(pixel "$work/help.png" 60 41)"
+}
+if wait_for 30 help_shown; then
   pass "F1 opened the help window in front"
 else
   fail "no active help window: $(pixel "$work/help.png" 620 12), dialog $(pixel "$work/help.png" 60 41)"
 fi
 
 xdotool key Escape
-sleep 0.5
-import -window root "$work/closed.png"
-if ! kill -0 "$program_pid" 2>/dev/null; then
+# dialog_active: the change-password dialog's caption is active again, or the program
+# has ended.
+dialog_active() {
+  ended "$program_pid" ||
+    { import -window root "$work/closed.png" 2>/dev/null && navy "$(pixel "$work/closed.png" 60 41)"; }
+}
+wait_for 30 dialog_active
+if ended "$program_pid"; then
   fail "closing the help ended the program"
   program_pid=""
 elif navy "$(pixel "$work/closed.png" 60 41)"; then
@@ -86,25 +74,9 @@ if [ -n "$program_pid" ]; then
   xdotool key Escape
   sleep 0.2
   xdotool key Escape
-  waited=0
-  while kill -0 "$program_pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
-    sleep 0.01
-    waited=$((waited + 1))
-  done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    fail "the program did not end"
-  else
-    wait "$program_pid"
-    status=$?
-    [ "$status" -eq 1 ] && pass "the program ended with status 1" ||
-      fail "the program ended with status $status"
-  fi
+  expect_status "two Escapes end the program" 1 "$program_pid"
   program_pid=""
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed"
-  cat "$work/program.log"
-  exit 1
-fi
-echo "all live help checks passed"
+[ "$failures" -eq 0 ] || cat "$work/program.log"
+finish

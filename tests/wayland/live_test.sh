@@ -21,46 +21,24 @@ set -uo pipefail
 binary="$1"
 client="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-for tool in sway grim wtype setpriv convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs sway, grim, wtype, imagemagick)"
-    exit 77
-  fi
-done
-if [ "$(id -u)" -ne 0 ]; then
-  # sway refuses root, so the test runs it as nobody, which needs root to arrange.
-  echo "SKIP: the test must run as root to start sway as another user"
-  exit 77
-fi
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "sway, grim, wtype, imagemagick" sway grim wtype setpriv convert compare
+# sway refuses root, so the test runs it as nobody, which needs root to arrange.
+[ "$(id -u)" -eq 0 ] || skip "the test must run as root to start sway as another user"
 
 # wtype reads its text in the locale's encoding.
 export LC_ALL=C.UTF-8
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
+make_work
 chmod 755 "$work"
 saver_pid=""
 window_pid=""
 holder_pid=""
-# shellcheck source=sway.sh
-. "$here/sway.sh"
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"  # now_ms, write_control_ini
-cleanup() {
+stop_clients() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null
-  stop_sway
-  rm -rf "$work"
 }
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+at_exit stop_clients
 
 # shot OUTPUT FILE: a screenshot of one output.
 shot() { grim -o "$1" -t ppm "$2"; }
@@ -75,17 +53,13 @@ desktop="#204080"
 # lit FILE: the share of pixels that are not black.
 lit() { convert "$1" -colorspace gray -threshold 1% -format '%[fx:mean]' info:; }
 
-# wait_share OUTPUT COLOUR LOW HIGH: waits up to 5 s until the output's share of the
+# wait_share OUTPUT COLOUR LOW HIGH: waits up to 30 s until the output's share of the
 # colour lies within [LOW, HIGH].
-wait_share() {
-  local tries=0 s
-  while [ "$tries" -lt 100 ]; do
-    shot "$1" "$work/wait.ppm" && s=$(share "$work/wait.ppm" "$2")
-    awk "BEGIN {exit !(${s:-0} >= $3 && ${s:-0} <= $4)}" && return 0
-    tries=$((tries + 1))
-    sleep 0.05
-  done
-  return 1
+wait_share() { wait_for 30 share_within "$@"; }
+share_within() {
+  local s
+  shot "$1" "$work/wait.ppm" && s=$(share "$work/wait.ppm" "$2")
+  awk "BEGIN {exit !(${s:-0} >= $3 && ${s:-0} <= $4)}"
 }
 
 # start_saver INTRO [PROFILE LINES]: `spiegelflug /s` with a fresh Windows folder.
@@ -99,36 +73,21 @@ start_saver() {
   saver_pid=$!
 }
 
-# expect_exit WHAT [STATUS]: the saver must end by itself with STATUS (default 0) within 5 s.
+# expect_exit WHAT [STATUS]: the saver must end by itself with STATUS (default 0) and
+# leave no process of its group behind.
 expect_exit() {
-  local what="$1" expected="${2:-0}" status waited=0
-  while kill -0 "$saver_pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
-    sleep 0.01
-    waited=$((waited + 1))
-  done
-  if kill -0 "$saver_pid" 2>/dev/null; then
-    kill "$saver_pid"
-    wait "$saver_pid" 2>/dev/null
-    saver_pid=""
-    fail "$what: the saver did not end"
-    return
-  fi
-  wait "$saver_pid"
-  status=$?
-  saver_pid=""
   local left
+  expect_status "$1" "${2:-0}" "$saver_pid" || cat "$work/saver.log"
+  saver_pid=""
   left=$(pgrep -f "^$binary " || true)
-  if [ "$status" -eq "$expected" ] && [ -z "$left" ]; then
-    pass "$what: ended with status $status"
-  else
-    fail "$what: ended with status $status${left:+, processes left: $left}"
-    cat "$work/saver.log"
-    [ -n "$left" ] && kill $left
+  if [ -n "$left" ]; then
+    fail "$1: processes left: $left"
+    kill $left
   fi
 }
 
 expect_running() {
-  if kill -0 "$saver_pid" 2>/dev/null; then
+  if running "$saver_pid"; then
     pass "$1: the saver runs on"
   else
     fail "$1: the saver ended"
@@ -176,14 +135,18 @@ expect_exit "SIGTERM" 143
 
 # 2. Every output covered, the rectangles centred on each; a key ends every instance.
 start_saver -2
-sleep 2
+# rectangles_on N: output N shows the saver's rectangles, centred, none of the desktop;
+# sets $s and $l, the desktop's share and the lit one.
+rectangles_on() {
+  shot "$output" "$work/out$1.ppm" || return 1
+  s=$(share "$work/out$1.ppm" "$desktop")
+  l=$(lit "$work/out$1.ppm")
+  awk "BEGIN {exit !($s == 0 && $l > 0 && $l < 0.3)}" && centred "$work/out$1.ppm" "${size%x*}" "${size#*x}"
+}
 for n in $covered; do
   output_var="SWAY_OUTPUT_$n" size_var="SWAY_SIZE_$n"
   output="${!output_var}" size="${!size_var}"
-  shot "$output" "$work/out$n.ppm"
-  s=$(share "$work/out$n.ppm" "$desktop")
-  l=$(lit "$work/out$n.ppm")
-  if awk "BEGIN {exit !($s == 0 && $l > 0 && $l < 0.3)}" && centred "$work/out$n.ppm" "${size%x*}" "${size#*x}"; then
+  if wait_for 30 rectangles_on "$n"; then
     pass "$output ($size): the saver's rectangles, centred, none of the desktop (lit $l)"
   else
     fail "$output ($size): desktop share $s, lit $l, bounding box $(convert "$work/out$n.ppm" -bordercolor black -border 1 -fuzz 2% -trim -format '%wx%h%X%Y' info:)"
@@ -267,11 +230,12 @@ keys=$(cat "$work"/window*.log | grep -c '^key' || true)
 # Keys typed now reach a window: without the saver the check above would have seen them.
 wtype -s 300 -k a -k b
 after=0
-for _ in $(seq 100); do
+# keys_arrived: the other client has got keys since; sets $after, the count.
+keys_arrived() {
   after=$(cat "$work"/window*.log | grep -c '^key' || true)
-  [ "$after" -gt "$keys" ] && break
-  sleep 0.05
-done
+  [ "$after" -gt "$keys" ]
+}
+wait_for 30 keys_arrived
 if [ "$keys" -eq 0 ] && [ "$after" -gt 0 ]; then
   pass "the other client got no key while the saver ran, and $after once it ended"
 else
@@ -286,19 +250,21 @@ rm -rf "$work/windows"
 write_control_ini "$work/windows" -2
 "$binary" --windows-dir "$work/windows" --monitors span /s >"$work/saver.log" 2>&1 &
 saver_pid=$!
-sleep 1.5
-grim -t ppm "$work/span.ppm"
-s1=$(shot "$SWAY_OUTPUT_1" "$work/span1.ppm" && share "$work/span1.ppm" "$desktop")
-s2=$(shot "$SWAY_OUTPUT_2" "$work/span2.ppm" && share "$work/span2.ppm" "$desktop")
 width=$(( ${SWAY_SIZE_1%x*} + ${SWAY_SIZE_2%x*} ))
-# Where both outputs lie (the rows of the lower one) the outlines are mirrored about the
-# box's vertical centre line.
-strip="${width}x${SWAY_SIZE_2#*x}+0+0"
-box=$(convert "$work/span.ppm" -crop "$strip" +repage -bordercolor black -border 1 -fuzz 2% -trim -format '%w %X' info:)
-read -r box_width box_x <<<"$box"
-if awk "BEGIN {exit !($s1 == 0 && $s2 == 0)}" &&
-   awk -v w="$box_width" -v x="${box_x#+}" -v W="$width" \
-     'BEGIN {c = x - 1 + w / 2 - W / 2; exit !(w > W / 2 && c <= 2 && c >= -2)}'; then
+# spanned: neither output shows the desktop, and where both outputs lie (the rows of the
+# lower one) the outlines are mirrored about the box's vertical centre line.
+spanned() {
+  grim -t ppm "$work/span.ppm" || return 1
+  s1=$(shot "$SWAY_OUTPUT_1" "$work/span1.ppm" && share "$work/span1.ppm" "$desktop")
+  s2=$(shot "$SWAY_OUTPUT_2" "$work/span2.ppm" && share "$work/span2.ppm" "$desktop")
+  local strip="${width}x${SWAY_SIZE_2#*x}+0+0" box
+  box=$(convert "$work/span.ppm" -crop "$strip" +repage -bordercolor black -border 1 -fuzz 2% -trim -format '%w %X' info:)
+  read -r box_width box_x <<<"$box"
+  awk "BEGIN {exit !($s1 == 0 && $s2 == 0)}" &&
+    awk -v w="$box_width" -v x="${box_x#+}" -v W="$width" \
+      'BEGIN {c = x - 1 + w / 2 - W / 2; exit !(w > W / 2 && c <= 2 && c >= -2)}'
+}
+if wait_for 30 spanned; then
   pass "--monitors span: one saver over both outputs, mirrored about the middle of the $width pixels"
 else
   fail "--monitors span: desktop shares $s1 and $s2, lit columns $box_width from $box_x"
@@ -307,10 +273,13 @@ wtype -s 300 -k Escape
 expect_exit "Escape in the spanning saver"
 "$binary" --windows-dir "$work/windows" --monitors primary /s >"$work/saver.log" 2>&1 &
 saver_pid=$!
-sleep 1
-s1=$(shot "$SWAY_OUTPUT_1" "$work/primary1.ppm" && share "$work/primary1.ppm" "$desktop")
-s2=$(shot "$SWAY_OUTPUT_2" "$work/primary2.ppm" && share "$work/primary2.ppm" "$desktop")
-if awk "BEGIN {exit !($s1 == 0 && $s2 > 0.99)}"; then
+# primary_only: the first output covered, the second the desktop.
+primary_only() {
+  s1=$(shot "$SWAY_OUTPUT_1" "$work/primary1.ppm" && share "$work/primary1.ppm" "$desktop")
+  s2=$(shot "$SWAY_OUTPUT_2" "$work/primary2.ppm" && share "$work/primary2.ppm" "$desktop")
+  awk "BEGIN {exit !(${s1:-1} == 0 && ${s2:-0} > 0.99)}"
+}
+if wait_for 30 primary_only; then
   pass "--monitors primary: $SWAY_OUTPUT_2 keeps the desktop"
 else
   fail "--monitors primary: desktop shares $s1 and $s2"
@@ -321,13 +290,16 @@ expect_exit "Escape with --monitors primary"
 # 6. Full-screen windows where the layer shell is not used: one saver spans the outputs,
 # so that every key reaches it.
 SPIEGELFLUG_WAYLAND_SHELL=xdg start_saver -2
-sleep 1
+# window_covers N: output N shows the saver and none of the desktop; sets $s and $l.
+window_covers() {
+  shot "${!output_var}" "$work/window$1.ppm" || return 1
+  s=$(share "$work/window$1.ppm" "$desktop")
+  l=$(lit "$work/window$1.ppm")
+  awk "BEGIN {exit !($s == 0 && $l > 0)}"
+}
 for n in $covered; do
   output_var="SWAY_OUTPUT_$n"
-  shot "${!output_var}" "$work/window$n.ppm"
-  s=$(share "$work/window$n.ppm" "$desktop")
-  l=$(lit "$work/window$n.ppm")
-  if awk "BEGIN {exit !($s == 0 && $l > 0)}"; then
+  if wait_for 30 window_covers "$n"; then
     pass "a full-screen window covers ${!output_var} (lit $l)"
   else
     fail "the full-screen window on ${!output_var}: desktop share $s, lit $l"
@@ -336,8 +308,4 @@ done
 wtype -s 300 -k Escape
 expect_exit "Escape in the full-screen windows"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed"
-  exit 1
-fi
-echo "all Wayland live checks passed"
+finish

@@ -1,6 +1,6 @@
 # Shared by the Wayland live test and benchmark: a headless compositor of its own for one
-# script, with two outputs of different sizes side by side. Source it; it defines
-# functions only.
+# script, with two outputs of different sizes side by side. Sourced by the live tests'
+# library (tests/live/lib.sh), whose waits it uses; it defines functions only.
 #
 # sway refuses to run as root, so it runs as the unprivileged user nobody, in a runtime
 # folder that user owns; clients (of any user) reach it through that folder's socket.
@@ -23,22 +23,18 @@ run_sway() {
   SWAY_STARTED=$!
 }
 
-# wait_sway PID SOCKET: waits up to 5 s until that sway serves SOCKET (a name in the
+# wait_sway PID SOCKET: waits up to 60 s until that sway serves SOCKET (a name in the
 # runtime folder) and its IPC socket; prints the IPC socket's path.
 wait_sway() {
-  local tries=0 ipc
-  while :; do
-    ipc="$work/run/sway-ipc.65534.$1.sock"
-    [ -S "$work/run/$2" ] && [ -S "$ipc" ] && break
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$1" 2>/dev/null; then
-      echo "sway did not start" >&2
-      return 1
-    fi
-    sleep 0.05
-  done
+  local ipc="$work/run/sway-ipc.65534.$1.sock"
+  if ! wait_for 60 sway_serves "$1" "$work/run/$2" "$ipc" || ended "$1"; then
+    echo "sway did not start" >&2
+    return 1
+  fi
   echo "$ipc"
 }
+# sway_serves PID SOCKET IPC: both sockets are there, or that sway has ended.
+sway_serves() { { [ -S "$2" ] && [ -S "$3" ]; } || ended "$1"; }
 
 # start_sway: starts sway and exports XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK.
 # Sets SWAY_PID. Needs $work (a scratch folder).

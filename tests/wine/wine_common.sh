@@ -1,20 +1,7 @@
 # Shared by the Wine tests: the wineprefix, the saver's control.ini in it, and waiting
-# for windows and processes. Source it after setting $wine (wine64) and $work (a scratch
-# folder); it defines functions and $wineserver only.
+# for windows and processes. Source it after tests/live/lib.sh and after setting $wine
+# (wine64) and $work (a scratch folder); it defines functions and $wineserver only.
 wineserver="$(dirname "$wine")/wineserver"
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-
-# finish: the closing line and the exit status.
-finish() {
-  [ "$failures" -eq 0 ] && echo "all Wine tests passed" || echo "$failures Wine test(s) failed"
-  [ "$failures" -eq 0 ]
-}
 
 # make_prefix: a new wineprefix in $work/prefix (on the display already exported). Sets
 # $windows (C:\windows), $roaming (%APPDATA%) and $profile (the saver's control.ini there).
@@ -51,56 +38,31 @@ write_ini() {
 }
 
 # wait_x_window REGEX [SECONDS]: the id of a visible X window whose name matches, within
-# the time (default 20 s).
-wait_x_window() {
-  local tries=0 id
-  while :; do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    tries=$((tries + 1))
-    [ "$tries" -gt $((${2:-20} * 20)) ] && return 1
-    sleep 0.05
-  done
+# the time (default 30 s).
+wait_x_window() { wait_for "${2:-30}" x_window "$1"; }
+x_window() {
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+  [ -n "$id" ] && echo "$id"
 }
 
 # wait_no_x_window REGEX [SECONDS]: true once no visible X window's name matches.
-wait_no_x_window() {
-  local tries=0
-  while [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt $((${2:-20} * 20)) ] && return 1
-    sleep 0.05
-  done
-}
+wait_no_x_window() { wait_for "${2:-30}" no_x_window "$1"; }
+no_x_window() { [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 
 # wait_exit PID SECONDS: waits for the process; its status, or 124 after the time (the
 # process is then ended).
 wait_exit() {
-  local pid="$1" tries=0
-  while kill -0 "$pid" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt $(($2 * 20)) ]; then
-      kill "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-      return 124
-    fi
-    sleep 0.05
-  done
-  wait "$pid"
+  if ! wait_gone "$1" "$2"; then
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 124
+  fi
+  wait "$1"
 }
 
 # wait_file FILE SECONDS: true once the file exists and is not empty.
-wait_file() {
-  local tries=0
-  until [ -s "$1" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt $(($2 * 20)) ] && return 1
-    sleep 0.05
-  done
-}
+wait_file() { wait_for "$2" test -s "$1"; }
 
 # saver_pids ARGUMENT: the processes of this prefix that run the saver with that
 # argument (other engineers' Wine tests may run theirs at the same time).
@@ -118,54 +80,37 @@ coloured_pixels() {
 
 # wait_screen_window WIDTH HEIGHT [SECONDS]: the id of the saver's visible, unnamed X
 # window of that size (Wine names its class after the program; Wine keeps unnamed windows
-# of its own too), within the time (default 20 s).
-wait_screen_window() {
-  local tries=0 id found
-  while :; do
-    found=""
-    for id in $(xdotool search --onlyvisible --name '^$' 2>/dev/null); do
-      if xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"spiegelflug.scr"' &&
-        xwininfo -id "$id" 2>/dev/null | grep -q "Width: $1\$" &&
-        xwininfo -id "$id" 2>/dev/null | grep -q "Height: $2\$"; then
-        found="$id"
-        break
-      fi
-    done
-    if [ -n "$found" ]; then
-      echo "$found"
+# of its own too), within the time (default 30 s).
+wait_screen_window() { wait_for "${3:-30}" screen_window "$1" "$2"; }
+screen_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^$' 2>/dev/null); do
+    if xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"spiegelflug.scr"' &&
+      xwininfo -id "$id" 2>/dev/null | grep -q "Width: $1\$" &&
+      xwininfo -id "$id" 2>/dev/null | grep -q "Height: $2\$"; then
+      echo "$id"
       return 0
     fi
-    tries=$((tries + 1))
-    [ "$tries" -gt $((${3:-20} * 4)) ] && return 1
-    sleep 0.25
   done
+  return 1
 }
 
 # wait_coloured SECONDS: true once the screen shows more than 100 coloured pixels (the
 # saver's rectangles); prints their number.
-wait_coloured() {
-  local tries=0 coloured=0
-  while :; do
-    import -window root "$work/screen.png" 2>/dev/null
-    coloured=$(coloured_pixels "$work/screen.png" 2>/dev/null)
-    if [ "${coloured:-0}" -gt 100 ]; then
-      echo "$coloured"
-      return 0
-    fi
-    tries=$((tries + 1))
-    [ "$tries" -gt $(($1 * 4)) ] && return 1
-    sleep 0.25
-  done
+wait_coloured() { wait_for "$1" coloured_screen; }
+coloured_screen() {
+  local coloured
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  coloured=$(coloured_pixels "$work/screen.png" 2>/dev/null)
+  [ "${coloured:-0}" -gt 100 ] && echo "$coloured"
 }
 
-# focus_window ID: gives the X window the keyboard focus and waits until it has it.
-focus_window() {
-  local tries=0
+# focus_window ID: gives the X window the keyboard focus and waits (30 s at most) until
+# it has it.
+focus_window() { wait_for 30 focused "$1"; }
+# focused ID: the window has the focus; if not, it is given it again.
+focused() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
   xdotool windowfocus "$1" 2>/dev/null
-  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && return 1
-    xdotool windowfocus "$1" 2>/dev/null
-    sleep 0.05
-  done
+  return 1
 }

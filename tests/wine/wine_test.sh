@@ -20,17 +20,17 @@ stretch_mode="$2/tests/windows/stretch_mode.exe"
 headless="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-work="$(mktemp -d)"
+# shellcheck source=../live/lib.sh
+source "$here/../live/lib.sh"
+make_work
 # shellcheck source=wine_common.sh
 source "$here/wine_common.sh"
-# shellcheck source=../live/xvfb.sh
-source "$here/../live/xvfb.sh"
 
 stop_all() {
   [ -n "${WINEPREFIX:-}" ] && "$wineserver" -k 2>/dev/null
   stop_xvfb
 }
-trap 'stop_all; rm -rf "$work"' EXIT
+at_exit stop_all
 
 # The resources that today's Windows reads without running the saver: string 1 names it
 # in the screen-saver list, the version resource names it in Task Manager, the manifest

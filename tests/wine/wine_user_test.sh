@@ -36,13 +36,11 @@ dialog_fields="$2/tests/windows/dialog_fields.exe"
 headless="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-work="$(mktemp -d)"
+# shellcheck source=../live/lib.sh
+source "$here/../live/lib.sh"
+make_work
 # shellcheck source=wine_common.sh
 source "$here/wine_common.sh"
-# shellcheck source=../live/xvfb.sh
-source "$here/../live/xvfb.sh"
-# shellcheck source=../x11/xorg_dummy.sh
-source "$here/../x11/xorg_dummy.sh"
 
 read_only=()
 stop_all() {
@@ -52,7 +50,7 @@ stop_all() {
   stop_xvfb
   stop_xorg
 }
-trap 'stop_all; rm -rf "$work"' EXIT
+at_exit stop_all
 
 # make_read_only FOLDER / make_writable FOLDER: a read-only bind mount over the folder.
 make_read_only() {
@@ -297,16 +295,14 @@ kill "$first" 2>/dev/null
 for pid in $(saver_pids /s); do kill "$pid"; done
 "$wineserver" -w
 
+no_previews() { [ -z "$(saver_pids /p)" ]; }
+
 # --- The settings page's windows. -----------------------------------------------------
 write_ini "$profile" "$fast" "Speed=20" "[Screen Saver.Zemlaro]" "introType=-2"
 rm -f "$work/orphan.bmp"
 if SPIEGELFLUG_TEST_TICKS=5 SPIEGELFLUG_TEST_SNAPSHOT="$(winpath "$work/orphan.bmp")" \
   timeout 60 "$wine" "$settings_page" orphan "$(winpath "$scr")" "$(winpath "$work/orphan.bmp")"; then
-  tries=0
-  while [ -n "$(saver_pids /p)" ] && [ "$tries" -lt 300 ]; do
-    tries=$((tries + 1))
-    sleep 0.05
-  done
+  wait_for 15 no_previews
   left=$(saver_pids /p)
   if [ -z "$left" ]; then
     pass "/p: the preview ends when its settings page ended without destroying the window"

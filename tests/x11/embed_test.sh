@@ -17,25 +17,13 @@ set -uo pipefail
 binary="$1"
 test_window="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xvfb xwininfo import convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs xvfb, imagemagick)"
-    exit 77
-  fi
-done
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xvfb, imagemagick" Xvfb xwininfo import convert compare
+make_work
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
-cleanup() {
-  stop_all
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit stop_all
 
 start_xvfb 800x600 || exit 1
 
@@ -90,8 +78,7 @@ expect_exit same 0 "a second copy in the same window" 2000
 
 # 3. A new size starts the saver anew at that size.
 resize_window main 300 200
-for _ in $(seq 100); do grep -q "starts anew" "$(saver_log one)" && break; sleep 0.1; done
-if grep -q "starts anew" "$(saver_log one)"; then
+if wait_for 30 grep -q "starts anew" "$(saver_log one)"; then
   pass "a new size starts the saver anew"
 else
   fail "no new start after the resize"
@@ -142,9 +129,9 @@ for n in 1 2 3 4; do stop_saver "s$n" INT; done
 for n in 1 2 3 4; do expect_exit "s$n" 0 "SIGINT to copy $n" 1000; done
 
 # 7. --root draws into the window that XSCREENSAVER_WINDOW names; a bad value is refused.
+# With introType -2 the screen is black at once: the rectangles on black are polled for.
 write_control_ini "$work/windows" -2
 XSCREENSAVER_WINDOW="$(window_id w1)" start_saver root "$work/windows" -root
-sleep 1.5
 lit=$(await_lit "$(window_id w1)" "$work/root.png" 0.005 0.5)
 if awk "BEGIN {exit !($lit > 0.005 && $lit < 0.5)}"; then
   pass "--root draws into \$XSCREENSAVER_WINDOW (lit $lit)"
@@ -161,6 +148,12 @@ start_saver gone "$work/windows" --window-id 0x1fffff0
 expect_exit gone 2 "a window that does not exist" 2000
 
 # 8. The preview: a window of its own, 320x240 unless --screen says otherwise.
+# preview_window: the id of the saver's window, once there is one.
+preview_window() {
+  local id
+  id=$(xwininfo -root -tree 2>/dev/null | awk '/"Spiegelflug"/ {print $1; exit}')
+  [ -n "$id" ] && echo "$id"
+}
 for size in 320x240 200x150; do
   write_control_ini "$work/windows" -2
   if [ "$size" = 320x240 ]; then
@@ -168,16 +161,9 @@ for size in 320x240 200x150; do
   else
     start_saver preview "$work/windows" --preview --screen "$size"
   fi
-  preview=""
-  for _ in $(seq 100); do
-    preview=$(xwininfo -root -tree 2>/dev/null | awk '/"Spiegelflug"/ {print $1; exit}')
-    [ -n "$preview" ] && break
-    sleep 0.05
-  done
-  if [ -z "$preview" ]; then
+  if ! preview=$(wait_for 30 preview_window); then
     fail "--preview $size: no window"
   else
-    sleep 1.5
     lit=$(await_lit "$preview" "$work/preview.png" 0.005 0.5)
     got=$(identify -format '%wx%h' "$work/preview.png")
     if [ "$got" = "$size" ] && lit_between "$lit" 0.005 0.5; then
@@ -197,7 +183,6 @@ start_xvfb 640x480 16 || exit 1
 write_control_ini "$work/windows" -2
 open_window deep16 320 240 0 0 || exit 1
 start_saver deep16 "$work/windows" --window-id "$(window_id deep16)"
-sleep 1.5
 lit=$(await_lit "$(window_id deep16)" "$work/deep16.png" 0.005 0.5)
 lit_between "$lit" 0.005 0.5 && pass "16-bit colour: rectangles on black (lit $lit)" ||
   fail "16-bit colour: lit $lit"
@@ -211,7 +196,6 @@ stop_xvfb
 start_xvfb 640x480 24 -extension MIT-SHM || exit 1
 open_window noshm 320 240 0 0 || exit 1
 start_saver noshm "$work/windows" --window-id "$(window_id noshm)"
-sleep 1.5
 lit=$(await_lit "$(window_id noshm)" "$work/noshm.png" 0.005 0.5)
 lit_between "$lit" 0.005 0.5 && pass "no shared memory: rectangles on black in the window (lit $lit)" ||
   fail "no shared memory, in the window: lit $lit"
@@ -220,7 +204,6 @@ stop_saver noshm TERM
 expect_exit noshm 0 "SIGTERM without shared memory" 1000
 destroy_window noshm
 start_saver noshm_full "$work/windows" /s
-sleep 1.5
 lit=$(await_lit root "$work/noshm_full.png" 0.002 0.5)
 lit_between "$lit" 0.002 0.5 && pass "no shared memory: rectangles on black at full screen (lit $lit)" ||
   fail "no shared memory, at full screen: lit $lit"

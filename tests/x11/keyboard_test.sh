@@ -10,34 +10,16 @@ set -uo pipefail
 binary="$1"
 encode="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-for tool in Xvfb xdotool setxkbmap; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs xvfb, xdotool, x11-xkb-utils)"
-    exit 77
-  fi
-done
-
-work="$(mktemp -d)"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xvfb, xdotool, x11-xkb-utils" Xvfb xdotool setxkbmap
+make_work
 saver_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
-cleanup() {
-  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+stop_saver() { [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null; }
+at_exit stop_saver
 
 start_xvfb 1024x768 || exit 1
-setxkbmap -display "$DISPLAY" de || { echo "SKIP: the German layout cannot be set"; exit 77; }
+setxkbmap -display "$DISPLAY" de || skip "the German layout cannot be set"
 
 # "Café" in Windows-1252, in the stored encoding.
 entry=$("$encode" "$(printf 'Caf\xe9')") || { fail "cannot encode the password"; exit 1; }
@@ -65,7 +47,7 @@ try() {
   sleep 0.5
   xdotool key Return
   sleep 0.5
-  if kill -0 "$saver_pid" 2>/dev/null; then
+  if running "$saver_pid"; then
     pass "$locale: \"cafe\" without the accent leaves the saver running"
   else
     fail "$locale: \"cafe\" ended the saver"
@@ -75,29 +57,11 @@ try() {
   xdotool key a
   sleep 0.5
   xdotool key --delay 30 c a f dead_acute e Return
-  local waited=0
-  while kill -0 "$saver_pid" 2>/dev/null && [ "$waited" -lt 300 ]; do
-    sleep 0.01
-    waited=$((waited + 1))
-  done
-  if kill -0 "$saver_pid" 2>/dev/null; then
-    fail "$locale: the accent typed with the dead key was not taken"
-    kill "$saver_pid"
-    wait "$saver_pid" 2>/dev/null
-  else
-    wait "$saver_pid"
-    local status=$?
-    [ "$status" -eq 0 ] && pass "$locale: the dead key composed the password, status 0" ||
-      fail "$locale: the saver ended with status $status"
-  fi
+  expect_status "$locale: the dead key composed the password" 0 "$saver_pid"
   saver_pid=""
 }
 
 try C.UTF-8
 try C
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed"
-  exit 1
-fi
-echo "all keyboard checks passed"
+finish

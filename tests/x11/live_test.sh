@@ -11,34 +11,13 @@ set -uo pipefail
 binary="$1"
 paint_root="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-for tool in Xvfb xdotool xwininfo import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup installs xvfb, xdotool, x11-utils, imagemagick)"
-    exit 77
-  fi
-done
-
-# Under AddressSanitizer: leaks of the system's libraries behind SDL are not ours.
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xvfb, xdotool, x11-utils, imagemagick" Xvfb xdotool xwininfo import convert
+make_work
 saver_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
-cleanup() {
-  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+stop_saver() { [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null; }
+at_exit stop_saver
 
 # start_saver INTRO [host options]: runs `spiegelflug /s` with a fresh Windows folder.
 start_saver() {
@@ -50,36 +29,10 @@ start_saver() {
   saver_pid=$!
 }
 
-# expect_exit WHAT [STATUS]: the saver must end by itself with STATUS (default 0); a hang
-# is stopped after 5 s. Prints the time from the call to the exit.
+# expect_exit WHAT [STATUS]: the saver must end by itself with STATUS (default 0).
 expect_exit() {
-  local what="$1" expected="${2:-0}" started status waited=0
-  started=$(now_ms)
-  while kill -0 "$saver_pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
-    sleep 0.01
-    waited=$((waited + 1))
-  done
-  if kill -0 "$saver_pid" 2>/dev/null; then
-    kill "$saver_pid"
-    wait "$saver_pid" 2>/dev/null
-    saver_pid=""
-    fail "$what: the saver did not end"
-    return
-  fi
-  wait "$saver_pid"
-  status=$?
+  expect_status "$1" "${2:-0}" "$saver_pid" || cat "$work/saver.log"
   saver_pid=""
-  if [ "$status" -eq "$expected" ]; then
-    pass "$what: ended with status $status after $(( $(now_ms) - started )) ms"
-  else
-    fail "$what: ended with status $status"
-    cat "$work/saver.log"
-  fi
-}
-
-# fraction_lit FILE [CROP]: the share of pixels that are not black.
-fraction_lit() {
-  convert "$1" ${2:+-crop "$2"} -colorspace gray -threshold 1% -format '%[fx:mean]' info:
 }
 
 start_xvfb 1920x1080 || exit 1
@@ -108,6 +61,7 @@ else
     fail "the window lies at $x,$y size ${w}x${h}"
   fi
 fi
+# Three seconds of drawing: what must hold is that the desktop still shows after them.
 sleep 3
 import -window root "$work/no_intro.png"
 kill -TERM "$saver_pid"
@@ -124,11 +78,9 @@ fi
 
 start_saver -2
 wait_window >/dev/null || fail "no saver window for the intro run"
-sleep 3
-import -window root "$work/intro.png"
-lit=$(fraction_lit "$work/intro.png")
 # Black at once, then the rectangles: coloured outlines on black.
-if awk "BEGIN {exit !($lit > 0 && $lit < 0.2)}"; then
+lit=$(await_lit root "$work/intro.png" 0 0.2)
+if lit_between "$lit" 0 0.2; then
   pass "the intro turned the screen black and rectangles show (lit $lit)"
 else
   fail "expected coloured rectangles on black, lit $lit"
@@ -148,7 +100,7 @@ xdotool mousemove 100 100
 sleep 0.2
 xdotool mousemove 102 100
 sleep 0.5
-if kill -0 "$saver_pid" 2>/dev/null; then
+if running "$saver_pid"; then
   pass "a move of 2 pixels leaves the saver running"
 else
   fail "a move of 2 pixels ended the saver"
@@ -163,15 +115,19 @@ fi
 # is 1440x1080 in the middle, black bars of 240 pixels at each side.
 # The scaled screen is SDL's: a build without it has none to show.
 if [ "${SPIEGELFLUG_SDL:-ON}" = OFF ]; then
-  echo "skip: --screen needs the SDL backend, which this build has not"
+  note "--screen needs the SDL backend, which this build has not"
 else
   start_saver -3 --screen 640x480
   wait_window >/dev/null || fail "no saver window for the scaled run"
-  sleep 1.5
-  import -window root "$work/scaled.png"
-  left=$(fraction_lit "$work/scaled.png" 240x1080+0+0)
-  middle=$(fraction_lit "$work/scaled.png" 1440x1080+240+0)
-  if awk "BEGIN {exit !($left == 0 && $middle > 0.5)}"; then
+  # scaled_shown: the bar is black and the picture lit.
+  scaled_shown() {
+    import -window root "$work/scaled.png" 2>/dev/null || return 1
+    left=$(fraction_lit "$work/scaled.png" 240x1080+0+0)
+    middle=$(fraction_lit "$work/scaled.png" 1440x1080+240+0)
+    awk "BEGIN {exit !($left == 0 && $middle > 0.5)}"
+  }
+  left="" middle=""
+  if wait_for 30 scaled_shown; then
     pass "--screen 640x480 is shown scaled between black bars"
   else
     fail "--screen 640x480: bar lit $left, picture lit $middle"
@@ -180,8 +136,4 @@ else
   expect_exit "Escape in the scaled run"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed"
-  exit 1
-fi
-echo "all live checks passed"
+finish

@@ -24,46 +24,20 @@ test_window="$3"
 encode="$4"
 hold_clients="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xorg openbox xdotool xrandr xprop xkill prlimit import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs xserver-xorg-core," \
-      "xserver-xorg-video-dummy, openbox, xdotool, x11-utils, x11-xserver-utils, imagemagick)"
-    exit 77
-  fi
-done
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
-wm_pid=""
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xserver-xorg-core, xserver-xorg-video-dummy, openbox, xdotool, x11-utils, x11-xserver-utils, imagemagick" \
+  Xorg openbox xdotool xrandr xprop xkill prlimit import convert
+make_work
 holder_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
-# shellcheck source=xorg_dummy.sh
-. "$here/xorg_dummy.sh"
-cleanup() {
-  stop_all
-  [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  stop_xorg
-  rm -rf "$work"
-}
-trap cleanup EXIT
+stop_holder() { [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null; }
+at_exit stop_holder
+at_exit stop_all
 
-start_xorg_two_monitors
-case $? in
-  0) ;;
-  77) echo "SKIP: Xorg's dummy driver is not installed (xserver-xorg-video-dummy)"; exit 77 ;;
-  *) echo "FAIL: Xorg with two monitors did not start"; exit 1 ;;
-esac
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-deadline=$((SECONDS + 20))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do
-  [ $SECONDS -ge $deadline ] && { echo "FAIL: openbox did not start"; exit 1; }
-  sleep 0.05
-done
+use_two_monitors
+start_openbox || exit 1
 "$paint_root" || { echo "FAIL: paint_root could not paint the desktop"; exit 1; }
 xrandr --newmode third 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
 xrandr --addmode DUMMY2 third
@@ -121,14 +95,15 @@ await_covered() {
 
 # instances: the saver processes of this test (the owner and its children).
 instances() { pgrep -f -- "--windows-dir $work/windows" | wc -l; }
+instances_at_least() { [ "$(instances)" -ge "$1" ]; }
+no_instances() { [ "$(instances)" -eq 0 ]; }
 
 # start_protected NAME COUNT: the protected saver; waits for COUNT instances.
 start_protected() {
   windows_for 1
   xdotool mousemove 100 100
   start_saver "$1" "$work/windows" /s
-  local deadline=$((SECONDS + 20))
-  while [ "$(instances)" -lt "$2" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+  wait_for 30 instances_at_least "$2"
   [ "$(instances)" -ge "$2" ] || fail "$1: $(instances) instances run, expected $2"
 }
 
@@ -190,7 +165,7 @@ else
 fi
 xdotool type --delay 30 geheim
 xdotool key Return
-expect_exit run 0 "the right password after the changes" 10000
+expect_exit run 0 "the right password after the changes" 30000
 
 # 2. The primary off and on again, under the window manager.
 first_layout
@@ -230,8 +205,7 @@ xrandr --output DUMMY1 --pos 0x0 --output DUMMY0 --pos 1024x0 --output DUMMY2 --
 await_covered "SDL: the first two swapped"
 stop_saver sdl KILL
 wait "$(saver_pid sdl)" 2>/dev/null
-deadline=$((SECONDS + 20))
-while [ "$(instances)" -gt 0 ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+wait_for 30 no_instances
 first_layout
 
 # 3. Covers that cannot be made.
@@ -242,11 +216,8 @@ hold_slots() {
   "$hold_clients" "$1" <"$work/holder.in" >"$work/holder.out" 2>/dev/null &
   holder_pid=$!
   exec 8>"$work/holder.in"
-  local deadline=$((SECONDS + 20))
-  until grep -q ready "$work/holder.out" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && { fail "the client slots could not be filled"; return 1; }
-    sleep 0.05
-  done
+  wait_for 30 grep -q ready "$work/holder.out" 2>/dev/null ||
+    { fail "the client slots could not be filled"; return 1; }
 }
 # The savers started meanwhile hold the FIFO open too: the holder is ended, not told.
 release_slots() {
@@ -273,7 +244,7 @@ for free in 1 2; do
 done
 # The sanitizers' runtime needs descriptors of its own to report a fault at all.
 if ldd "$binary" 2>/dev/null | grep -q 'libasan\|libubsan'; then
-  echo "note: a sanitizer build; RLIMIT_NOFILE is not tried"
+  note "a sanitizer build; RLIMIT_NOFILE is not tried"
 else
   windows_for 1
   prlimit --nofile=8 "$binary" --windows-dir "$work/windows" /s >"$(saver_log nofile)" 2>&1 &
@@ -282,14 +253,8 @@ else
 fi
 
 # Unprotected: nothing waits for the drawing savers.
-# await_message NAME TEXT: the saver's log says TEXT within 20 s.
-await_message() {
-  local deadline=$((SECONDS + 20))
-  until grep -q "$2" "$(saver_log "$1")" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
+# await_message NAME TEXT: the saver's log says TEXT within 30 s.
+await_message() { wait_for 30 grep -q "$2" "$(saver_log "$1")" 2>/dev/null; }
 windows_for 0
 hold_slots 1 &&
   start_saver open "$work/windows" /s &&

@@ -17,46 +17,25 @@ binary="$1"
 paint_root="$2"
 test_window="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in Xorg openbox xdotool xmessage xrandr import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs xserver-xorg-core," \
-      "xserver-xorg-video-dummy, openbox, xdotool, x11-xserver-utils, imagemagick)"
-    exit 77
-  fi
-done
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
-wm_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xserver-xorg-core, xserver-xorg-video-dummy, openbox, xdotool, x11-xserver-utils, imagemagick" \
+  Xorg openbox xdotool xmessage xrandr import convert
+make_work
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
-# shellcheck source=xorg_dummy.sh
-. "$here/xorg_dummy.sh"
-cleanup() {
-  stop_all
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  stop_xorg
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit stop_all
 
-start_xorg_two_monitors
-case $? in
-  0) ;;
-  77) echo "SKIP: Xorg's dummy driver is not installed (xserver-xorg-video-dummy)"; exit 77 ;;
-  *) echo "FAIL: Xorg with two monitors did not start"; exit 1 ;;
-esac
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 0.5
+use_two_monitors
+start_openbox || exit 1
 "$paint_root" || fail "paint_root could not paint the desktop"
 left=1280x1024+0+0
 right=1024x768+1280+0
 
 # instances: the saver processes of this test (the owner and its children).
 instances() { pgrep -f -- "--windows-dir $work/windows" | wc -l; }
+instances_at_least() { [ "$(instances)" -ge "$1" ]; }
+no_instances() { [ "$(instances)" -eq 0 ]; }
 
 # windows_for INTRO [PWProtected]: a fresh Windows folder.
 windows_for() {
@@ -70,7 +49,7 @@ windows_for() {
 expect_all_gone() {
   local started left_over
   started=$(now_ms)
-  while [ "$(instances)" -gt 0 ] && [ $(( $(now_ms) - started )) -lt 1000 ]; do sleep 0.01; done
+  wait_for 1 no_instances
   left_over=$(instances)
   if [ "$left_over" -eq 0 ]; then
     pass "$1: every instance ended after $(( $(now_ms) - started )) ms"
@@ -85,18 +64,13 @@ start_two() {
   windows_for -2 "${2:-0}"
   xdotool mousemove 640 512
   start_saver owner "$work/windows" /s
-  local tries=0
-  while [ "$(instances)" -lt 2 ] && [ "$tries" -lt 100 ]; do
-    tries=$((tries + 1))
-    sleep 0.05
-  done
+  wait_for 30 instances_at_least 2
   [ "$(instances)" -eq 2 ] && pass "$1: two instances run" || fail "$1: $(instances) instances run"
 }
 
 # 1. Each monitor its own saver, centred on it; a key ends all.
 start_two "each"
-sleep 3
-import -window root "$work/each.png"
+wait_for 30 shows_rectangles "$work/each.png" "$left" "$right"
 for monitor in "$left" "$right"; do
   lit=$(fraction_lit "$work/each.png" "$monitor")
   lit_between "$lit" 0.001 0.3 && pass "rectangles on black on $monitor (lit $lit)" ||
@@ -192,10 +166,9 @@ expect_exit owner 0 "a key with --monitors primary" 2000
 # 5. --monitors span: one saver centred on the whole desktop.
 windows_for -2
 start_saver owner "$work/windows" --monitors span /s
-sleep 3
+wait_for 30 shows_rectangles "$work/span.png"
 [ "$(instances)" -eq 1 ] && pass "--monitors span: one instance" ||
   fail "--monitors span: $(instances) instances"
-import -window root "$work/span.png"
 lit=$(fraction_lit "$work/span.png")
 lit_between "$lit" 0.001 0.3 && pass "--monitors span covers the desktop (lit $lit)" ||
   fail "--monitors span: lit $lit"

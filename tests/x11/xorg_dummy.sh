@@ -1,6 +1,7 @@
 # A virtual X server with two monitors side by side, for the tests and benchmarks that
 # need more than one: Xorg with the dummy video driver (Xvfb cannot give two monitors).
-# Source it; it defines functions only. Needs $work.
+# Sourced by the live tests' library (tests/live/lib.sh), whose waits it uses; it defines
+# functions only. Needs $work.
 #   left  (DUMMY0, primary) 1280x1024 at 0,0     (wide: 1920x1080 at 0,0)
 #   right (DUMMY1)          1024x768  at 1280,0  (wide: 1920x1080 at 1920,0)
 
@@ -60,21 +61,15 @@ CONF
   Xorg -displayfd 3 -config "$work/xorg.conf" -seat "seat-test-$$-$RANDOM" -noreset \
     -nolisten tcp -ac -logfile "$work/xorg.log" 3>"$work/xorg.display" >"$work/xorg.out" 2>&1 &
   XORG_PID=$!
-  local deadline=$((SECONDS + 30))
-  until [ -s "$work/xorg.display" ]; do
-    if ! kill -0 "$XORG_PID" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-      echo "Xorg did not start:" >&2
-      tail -n 20 "$work/xorg.log" >&2
-      return 1
-    fi
-    sleep 0.05
-  done
+  if ! wait_for 60 live_server_named "$XORG_PID" "$work/xorg.display" ||
+    [ ! -s "$work/xorg.display" ]; then
+    echo "Xorg did not start:" >&2
+    tail -n 20 "$work/xorg.log" >&2
+    return 1
+  fi
   export DISPLAY=":$(head -n1 "$work/xorg.display")"
   # Ready once a client gets an answer.
-  until xrandr --listmonitors >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
+  wait_for 60 xrandr --listmonitors >/dev/null 2>&1 || return 1
   return 0
 }
 

@@ -12,30 +12,15 @@ set -uo pipefail
 
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in xscreensaver xscreensaver-command Xvfb import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/setup-tests installs xscreensaver, xvfb, imagemagick)"
-    exit 77
-  fi
-done
-export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work="$(mktemp -d)"
+# shellcheck source=../live/lib.sh
+. "$here/../live/lib.sh"
+require_tools "xscreensaver, xvfb, imagemagick" xscreensaver xscreensaver-command Xvfb import convert
+make_work
 chmod 755 "$work"
 daemon_pid=""
-# shellcheck source=../live/xvfb.sh
-. "$here/../live/xvfb.sh"
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
-# shellcheck source=xorg_dummy.sh
-. "$here/xorg_dummy.sh"
-cleanup() {
-  stop_daemon
-  stop_xvfb
-  stop_xorg
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit stop_daemon
 
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -60,16 +45,15 @@ CONF
   [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$home"
   as_daemon_user xscreensaver --no-splash >"$work/daemon.log" 2>&1 &
   daemon_pid=$!
-  local tries=0
-  until as_daemon_user xscreensaver-command --time >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$daemon_pid" 2>/dev/null; then
-      fail "the XScreenSaver daemon did not start"
-      cat "$work/daemon.log"
-      return 1
-    fi
-    sleep 0.05
-  done
+  if ! wait_for 60 daemon_answers || ended "$daemon_pid"; then
+    fail "the XScreenSaver daemon did not start"
+    cat "$work/daemon.log"
+    return 1
+  fi
+}
+# daemon_answers: the daemon answers a command, or has ended.
+daemon_answers() {
+  as_daemon_user xscreensaver-command --time >/dev/null 2>&1 || ended "$daemon_pid"
 }
 
 stop_daemon() {
@@ -81,6 +65,8 @@ stop_daemon() {
 }
 
 savers() { pgrep -f -- "--windows-dir $home/windows" | wc -l; }
+savers_at_least() { [ "$(savers)" -ge "$1" ]; }
+no_savers() { [ "$(savers)" -eq 0 ]; }
 
 # under_daemon LABEL MONITOR...: each MONITOR is WxH+X+Y.
 under_daemon() {
@@ -88,19 +74,16 @@ under_daemon() {
   shift
   start_daemon || return
   as_daemon_user xscreensaver-command --activate >/dev/null 2>&1
-  local tries=0
-  while [ "$(savers)" -lt $# ] && [ "$tries" -lt 100 ]; do
-    tries=$((tries + 1))
-    sleep 0.05
-  done
+  # The daemon launches the savers in its own time; on a busy machine that takes seconds.
+  wait_for 60 savers_at_least $#
   [ "$(savers)" -eq $# ] && pass "$label: $# saver processes run" ||
     fail "$label: $(savers) saver processes for $# monitors"
-  sleep 2.5
-  import -window root "$work/$label.png"
+  # The intro takes a second or two; then every monitor must show rectangles on black.
+  wait_for 60 shows_rectangles "$work/$label.png" "$@"
   local monitor lit
   for monitor in "$@"; do
     lit=$(fraction_lit "$work/$label.png" "$monitor")
-    if awk "BEGIN {exit !($lit > 0.001 && $lit < 0.3)}"; then
+    if lit_between "$lit" 0.001 0.3; then
       pass "$label: rectangles on black on the monitor $monitor (lit $lit)"
     else
       fail "$label: the monitor $monitor shows no rectangles on black (lit $lit)"
@@ -111,8 +94,9 @@ under_daemon() {
   started=$(now_ms)
   as_daemon_user xscreensaver-command --deactivate >/dev/null 2>&1
   # Usually the savers are gone within 60 ms; now and then the daemon itself takes over a
-  # second to get to its kill. The time is reported; what must hold is that they end.
-  while [ "$(savers)" -gt 0 ] && [ $(( $(now_ms) - started )) -lt 3000 ]; do sleep 0.01; done
+  # second to get to its kill, and a busy machine more. The time is reported; what must
+  # hold is that they end.
+  wait_for 20 no_savers
   ended=$(( $(now_ms) - started ))
   if [ "$(savers)" -eq 0 ]; then
     pass "$label: --deactivate ended every saver after $ended ms"
@@ -123,12 +107,8 @@ under_daemon() {
 }
 
 # One monitor.
-rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -ac 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+# The daemon's user is another: the server lets every local client in (-ac).
+start_xvfb 1024x768 24 -ac || exit 1
 under_daemon one 1024x768+0+0
 stop_xvfb
 
@@ -136,7 +116,7 @@ stop_xvfb
 start_xorg_two_monitors
 case $? in
   0) under_daemon two 1280x1024+0+0 1024x768+1280+0 ;;
-  77) echo "note: Xorg's dummy driver is not installed; the two-monitor run is left out" ;;
+  77) note "Xorg's dummy driver is not installed; the two-monitor run is left out" ;;
   *) fail "Xorg with two monitors did not start" ;;
 esac
 stop_xorg
