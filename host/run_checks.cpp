@@ -6,13 +6,12 @@ namespace {
 
 constexpr const char* profile_file = "control.ini";
 
-// The switch as the saver reads it at a wake-up: any value other than 0 is on.
+}  // namespace
+
 bool protection_on() {
   return win::GetPrivateProfileInt("Screen Saver.Zemlaro Spiegelflug", "PWProtected", 0,
                                    profile_file) != 0;
 }
-
-}  // namespace
 
 std::optional<RefusedStart> check_before_run(win::Platform& platform,
                                              const win::ModuleResource& module, RunKind kind) {

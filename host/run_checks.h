@@ -20,6 +20,10 @@ struct RefusedStart {
   std::string reason;
 };
 
+// The saver's switch as it reads it at a wake-up, through the current platform: any
+// value other than 0 is on.
+bool protection_on();
+
 // control.ini must be readable when it exists (taking an unreadable one for "no
 // settings" would switch password protection off); a saver whose settings switch
 // protection on must be able to make its password prompt at any later key; a

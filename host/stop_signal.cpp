@@ -1,14 +1,16 @@
 #include "host/stop_signal.h"
 
+#include <atomic>
 #include <csignal>
 #include <iterator>
-#include <optional>
 
 namespace host {
 
 namespace {
 volatile std::sig_atomic_t received_signal = 0;
-std::optional<ExitStatus> end_status;
+// The first requested status, or none_requested; a watcher thread may request too.
+constexpr int none_requested = -1;
+std::atomic<int> end_status{none_requested};
 constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
 // What handled the signals before, in the order of stop_signals: the display library's
 // own handler on a display, which turns them into a quit event that wakes its wait.
@@ -40,11 +42,15 @@ void install_stop_signals() {
 int stop_signal() { return received_signal; }
 
 void request_end(ExitStatus status) {
-  if (!end_status) end_status = status;
+  int expected = none_requested;
+  end_status.compare_exchange_strong(expected, status);
 }
 
-bool end_requested() { return end_status.has_value(); }
+bool end_requested() { return end_status.load() != none_requested; }
 
-ExitStatus requested_end_status() { return end_status.value_or(exit_failed); }
+ExitStatus requested_end_status() {
+  const int status = end_status.load();
+  return status == none_requested ? exit_failed : static_cast<ExitStatus>(status);
+}
 
 }  // namespace host

@@ -11,7 +11,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "host/stop_signal.h"
+
+extern char** environ;
 
 namespace host::monitors {
 
@@ -29,7 +34,7 @@ std::string describe(int status) {
 
 std::unique_ptr<SaverGroup> SaverGroup::start(
     const std::string& program, const std::vector<std::vector<std::string>>& arguments,
-    std::string& error) {
+    std::string& error, std::optional<std::chrono::milliseconds> start_wait) {
   std::unique_ptr<SaverGroup> group(new SaverGroup());
   if (::pipe2(group->stop_pipe_, O_CLOEXEC) != 0) {
     error = std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -38,8 +43,74 @@ std::unique_ptr<SaverGroup> SaverGroup::start(
   for (const std::vector<std::string>& list : arguments) {
     if (!group->spawn(program, list, error)) return nullptr;  // the destructor ends the rest
   }
+  if (start_wait && !group->wait_started(*start_wait, error)) return nullptr;
   group->watcher_ = std::thread([raw = group.get()] { raw->watch(); });
   return group;
+}
+
+int SaverGroup::take_started_report() {
+  const char* named = std::getenv(started_variable);
+  if (named == nullptr) return -1;
+  char* end = nullptr;
+  const long number = std::strtol(named, &end, 10);
+  const bool valid = end != named && *end == '\0' && number > 2 && number < 65536 &&
+                     ::fcntl(static_cast<int>(number), F_GETFD) >= 0;
+  ::unsetenv(started_variable);
+  if (!valid) return -1;
+  const int descriptor = static_cast<int>(number);
+  // A program this one starts anew (the embedded mode at a new size) must not inherit it.
+  ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+  return descriptor;
+}
+
+void SaverGroup::report_started(int& descriptor) {
+  if (descriptor < 0) return;
+  const char word = 's';
+  // A group that no longer listens is no reason to stop drawing.
+  while (::write(descriptor, &word, 1) < 0 && errno == EINTR) {
+  }
+  ::close(descriptor);
+  descriptor = -1;
+}
+
+bool SaverGroup::wait_started(std::chrono::milliseconds limit, std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.clear();
+    for (const Child& child : children_) {
+      if (child.started >= 0) fds.push_back({child.started, POLLIN, 0});
+    }
+    if (fds.empty()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) {
+      error = "a saver for another monitor did not show its first picture within " +
+              std::to_string(limit.count()) + " ms";
+      return false;
+    }
+    if (::poll(fds.data(), fds.size(), static_cast<int>(left)) < 0 && errno != EINTR) {
+      error = std::string("cannot wait for the savers of the other monitors: ") +
+              std::strerror(errno);
+      return false;
+    }
+    for (Child& child : children_) {
+      if (child.started < 0) continue;
+      pollfd probe{child.started, POLLIN, 0};
+      if (::poll(&probe, 1, 0) != 1) continue;
+      char word = 0;
+      const ssize_t got = ::read(child.started, &word, 1);
+      if (got < 0 && errno == EINTR) continue;
+      ::close(child.started);
+      child.started = -1;
+      if (got != 1) {
+        // The writing end closed without a word: the child ended (or could not start).
+        error = "a saver for another monitor ended before it showed its first picture";
+        return false;
+      }
+    }
+  }
 }
 
 std::string SaverGroup::this_program() {
@@ -57,10 +128,29 @@ bool SaverGroup::spawn(const std::string& program, const std::vector<std::string
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  int started[2] = {-1, -1};
+  if (::pipe2(started, O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  // The environment is made before the fork: the child may only make async-signal-safe
+  // calls until it execs.
+  const std::string prefix = std::string(started_variable) + "=";
+  std::vector<std::string> variables;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) variables.emplace_back(*entry);
+  }
+  variables.push_back(prefix + std::to_string(started[1]));
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     error = std::string("cannot start a saver for another monitor: ") + std::strerror(errno);
+    ::close(started[0]);
+    ::close(started[1]);
     return false;
   }
   if (pid == 0) {
@@ -71,11 +161,15 @@ bool SaverGroup::spawn(const std::string& program, const std::vector<std::string
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execv(argv[0], argv.data());
+    // Only the child's own end of its start report goes across the exec.
+    ::fcntl(started[1], F_SETFD, 0);
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  ::close(started[1]);
   Child child;
   child.pid = pid;
+  child.started = started[0];
   child.pidfd = open_pidfd(pid);
   children_.push_back(child);
   if (child.pidfd < 0) {
@@ -110,6 +204,8 @@ void SaverGroup::watch() {
                      "spiegelflug: the saver of another monitor ended (%s); ending all of "
                      "them\n",
                      describe(status).c_str());
+        // The run ends without a wake-up; the signal only wakes the owner's wait.
+        request_end(exit_group_ended);
         ::kill(::getpid(), SIGTERM);
       }
     }
@@ -161,6 +257,7 @@ SaverGroup::~SaverGroup() {
   end_all();
   for (const Child& child : children_) {
     if (child.pidfd >= 0) ::close(child.pidfd);
+    if (child.started >= 0) ::close(child.started);
   }
   for (int fd : stop_pipe_) {
     if (fd >= 0) ::close(fd);

@@ -11,14 +11,22 @@
 // - the owner dies, even by SIGKILL: each child gets SIGTERM from the kernel
 //   (PR_SET_PDEATHSIG);
 // - a child ends by itself (a crash, a kill): a watcher thread reaps it, says so on
-//   stderr and sends SIGTERM to this process, which every live backend takes as the
-//   request to end its run; the destructor then ends the rest.
+//   stderr, asks for the end of the run with exit_group_ended (host/stop_signal.h) and
+//   sends SIGTERM to this process, which wakes a live backend's wait; the destructor
+//   then ends the rest.
+// A child may tell the group that it has started (its first picture is on its monitor):
+// it finds a descriptor through started_variable and writes one byte to it
+// (report_started). A group started with a start wait waits for that word from every
+// child before it watches them, so that an owner can refuse a run whose monitors are
+// not all covered, before it covers its own.
 #pragma once
 
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,11 +36,12 @@ namespace host::monitors {
 class SaverGroup {
  public:
   // Starts `program` once for each argument list (argv without the program's name).
-  // Nothing, with `error` set, when a child cannot be started; those already started
-  // are ended again.
-  static std::unique_ptr<SaverGroup> start(const std::string& program,
-                                           const std::vector<std::vector<std::string>>& arguments,
-                                           std::string& error);
+  // With `start_wait`, waits until every child has reported its start, at most that
+  // long. Nothing, with `error` set, when a child cannot be started, or (start_wait)
+  // ends or stays silent before it reports; those already started are ended again.
+  static std::unique_ptr<SaverGroup> start(
+      const std::string& program, const std::vector<std::vector<std::string>>& arguments,
+      std::string& error, std::optional<std::chrono::milliseconds> start_wait = std::nullopt);
   ~SaverGroup();
   SaverGroup(const SaverGroup&) = delete;
   SaverGroup& operator=(const SaverGroup&) = delete;
@@ -45,15 +54,25 @@ class SaverGroup {
 
   static constexpr int end_wait_ms = 1000;
 
+  // The environment variable that names a child's descriptor for its start report.
+  static constexpr const char* started_variable = "SPIEGELFLUG_STARTED_FD";
+  // The child's side. take_started_report() takes the descriptor from the environment
+  // (and removes the variable, so that a program started from the child gets none); -1
+  // outside a group. report_started() writes the word and closes it; -1 is left alone.
+  static int take_started_report();
+  static void report_started(int& descriptor);
+
  private:
   struct Child {
     pid_t pid = -1;
-    int pidfd = -1;  // readable once the child has ended
+    int pidfd = -1;    // readable once the child has ended
+    int started = -1;  // the reading end of the child's start report
     bool reaped = false;
   };
   SaverGroup() = default;
   bool spawn(const std::string& program, const std::vector<std::string>& arguments,
              std::string& error);
+  bool wait_started(std::chrono::milliseconds limit, std::string& error);
   void watch();
   void end_all();
 

@@ -61,7 +61,7 @@ bool size_event_seen(const SDL_Event& event) {
 class SdlBackend final : public win::Backend {
  public:
   SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display, ScreenPixels picture,
-             std::function<std::vector<unsigned long>()> on_window_open)
+             std::function<CoverStart()> on_window_open)
       : on_window_open_(std::move(on_window_open)),
         mode_(mode),
         screen_(screen),
@@ -140,7 +140,7 @@ class SdlBackend final : public win::Backend {
                                   .count();
   }
 
-  std::function<std::vector<unsigned long>()> on_window_open_;
+  std::function<CoverStart()> on_window_open_;
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
@@ -160,7 +160,7 @@ class SdlBackend final : public win::Backend {
 
 void SdlBackend::open_window() {
   if (window_) return;
-  std::vector<unsigned long> covers;
+  CoverStart covers;
   if (on_window_open_) covers = std::exchange(on_window_open_, nullptr)();
   std::string error;
   window_ = SdlWindow::open(mode_, screen_, display_, error);
@@ -168,7 +168,7 @@ void SdlBackend::open_window() {
     // present() and wait_input() run inside GetMessage, which ends the run this way.
     throw win::RunInterrupted{win::RunResult::Ending::failed, error};
   }
-  if (InputGuard* guard = window_->guard()) guard->keep_above(std::move(covers));
+  if (InputGuard* guard = window_->guard()) guard->keep_covers(std::move(covers));
   window_->show_pointer(pointer_visible_);
   presenter_.attach(window_->get());
   window_open_ms_ = now_ms();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "host/monitor_cover.h"
 #include "platform/backend.h"
 
 namespace host {
@@ -25,8 +26,9 @@ struct SdlOptions {
   // else the primary display. An area that is no display's gets a covering window.
   std::optional<win::PixelRect> area;
   // Called once, just before the window opens (host/monitor_cover.h); the X11 windows it
-  // returns are kept above the others as the saver's own window is.
-  std::function<std::vector<unsigned long>()> on_window_open;
+  // returns are kept above the others as the saver's own window is, and they and the
+  // window follow the monitors.
+  std::function<CoverStart()> on_window_open;
   // A window of its own at the display's own pixel scale (1:1, a whole multiple on a
   // high-DPI display) instead of the largest whole multiple that fits: the configuration.
   bool display_scale = false;

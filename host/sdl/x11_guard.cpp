@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "host/stop_signal.h"
+#include "host/x11/connection_lost.h"
 #include "host/x11/connection_wait.h"
 #include "host/x11/window_keeper.h"
 
@@ -56,9 +57,7 @@ class X11Guard final : public InputGuard {
   X11Guard& operator=(const X11Guard&) = delete;
 
   int wait_event(SDL_Event& event, std::optional<int> timeout_ms) override;
-  void keep_above(std::vector<unsigned long> windows) override {
-    keeper_->keep_above(std::move(windows));
-  }
+  void keep_covers(CoverStart covers) override { keeper_->keep_covers(std::move(covers)); }
   // Lets SDL see the window focused once, then no focus change any more.
   void silence_sdl_focus(SDL_Window* window);
 
@@ -164,6 +163,7 @@ std::unique_ptr<InputGuard> start_x11_guard(SDL_Window* window, const SDL_Rect& 
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* own = XOpenDisplay(DisplayString(info.info.x11.display));
   if (own == nullptr) return nullptr;
+  x11::end_run_when_connection_lost();
   auto guard = std::make_unique<X11Guard>(own, info.info.x11.display, info.info.x11.window,
                                           covering, window_manager);
   guard->silence_sdl_focus(window);

@@ -12,14 +12,16 @@
 // Everything else (the watching, mapping, raising, focusing) goes through a connection
 // of the guard's own. The backend waits for SDL events only through wait_event, on the
 // one thread, so that the guard sees the other clients' doings while the program waits.
-// Destroying the guard releases the grabs; it must go before the SDL window does.
+// Destroying the guard releases the grabs; it must go before the SDL window does. A broken
+// connection ends the run with exit_display_lost (host/x11/connection_lost.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
 #include <optional>
-#include <vector>
+
+#include "host/monitor_cover.h"
 
 namespace host::sdl {
 
@@ -32,9 +34,9 @@ class InputGuard {
   // takes. Before and while it waits it puts back what another client took: the window
   // mapped, on top, covering `covering` and focused, the grabs held.
   virtual int wait_event(SDL_Event& event, std::optional<int> timeout_ms) = 0;
-  // Other windows of the run (the covers of the other monitors, X11 ids) that must stay
-  // above every other window too; they take no input.
-  virtual void keep_above(std::vector<unsigned long> windows) = 0;
+  // The covers of the other monitors (host/monitor_cover.h), kept above every other
+  // window too (they take no input); they and the window follow the monitors.
+  virtual void keep_covers(CoverStart covers) = 0;
 };
 
 // A guard for `window` when it lies on an X display; nothing on other video drivers or

@@ -3,33 +3,53 @@
 #include <X11/Xutil.h>
 
 #include "host/x11/screenshot.h"
+#include "host/x11/window_identity.h"
 
 namespace host::x11 {
 
-std::unique_ptr<CoverWindows> CoverWindows::open(std::span<const win::PixelRect> areas) {
+std::unique_ptr<CoverWindows> CoverWindows::open() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
-  std::unique_ptr<CoverWindows> covers(new CoverWindows(display));
-  const int screen = DefaultScreen(display);
+  return std::unique_ptr<CoverWindows>(new CoverWindows(display));
+}
+
+std::vector<Window> CoverWindows::add(std::span<const win::PixelRect> areas) {
+  const int screen = DefaultScreen(display_);
+  std::vector<Window> made;
   // All pictures first: a window already mapped would be in the next one.
   for (const win::PixelRect& area : areas) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.background_pixel = BlackPixel(display_, screen);
     const Window window = XCreateWindow(
-        display, RootWindow(display, screen), area.left, area.top,
+        display_, RootWindow(display_, screen), area.left, area.top,
         static_cast<unsigned>(area.right - area.left), static_cast<unsigned>(area.bottom - area.top),
         0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
         &attributes);
-    XStoreName(display, window, "Spiegelflug");
-    XClassHint hint{const_cast<char*>("spiegelflug"), const_cast<char*>("Spiegelflug")};
-    XSetClassHint(display, window, &hint);
-    leave_screenshot(display, window, area);
-    covers->windows_.push_back(window);
+    name_window(display_, window, "Spiegelflug");
+    pictures_[window] = leave_screenshot(display_, window, area);
+    made.push_back(window);
   }
-  for (const Window window : covers->windows_) XMapRaised(display, window);
-  XSync(display, False);
-  return covers;
+  for (const Window window : made) XMapRaised(display_, window);
+  XSync(display_, False);
+  return made;
+}
+
+void CoverWindows::remove(std::span<const Window> windows) {
+  for (const Window window : windows) {
+    XDestroyWindow(display_, window);
+    if (const auto picture = pictures_.find(window); picture != pictures_.end()) {
+      XFreePixmap(display_, picture->second);
+      pictures_.erase(picture);
+    }
+  }
+  XSync(display_, False);
+}
+
+void CoverWindows::blacken(Window window) {
+  XSetWindowBackground(display_, window, BlackPixel(display_, DefaultScreen(display_)));
+  XClearWindow(display_, window);
+  XSync(display_, False);
 }
 
 CoverWindows::~CoverWindows() { XCloseDisplay(display_); }

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,11 +14,13 @@
 #include <ctime>
 
 #include "host/desktop_picture.h"
+#include "host/monitors/saver_group.h"
 #include "host/png_io.h"
 #include "host/stop_signal.h"
 #include "host/window_id.h"
 #include "host/x11/screenshot.h"
 #include "host/x11/send_requests.h"
+#include "host/x11/window_identity.h"
 #include "host/x11/window_presenter.h"
 
 namespace host::x11 {
@@ -72,7 +75,7 @@ Window open_preview(Display* display, win::ScreenSize size, Atom& delete_window)
   const Window window = XCreateSimpleWindow(
       display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(size.width),
       static_cast<unsigned>(size.height), 0, BlackPixel(display, screen), BlackPixel(display, screen));
-  XStoreName(display, window, window_title);
+  name_window(display, window, window_title);
   // A preview keeps its size: each new size would start the saver anew.
   XSizeHints* hints = XAllocSizeHints();
   if (hints != nullptr) {
@@ -82,8 +85,6 @@ Window open_preview(Display* display, win::ScreenSize size, Atom& delete_window)
     XSetWMNormalHints(display, window, hints);
     XFree(hints);
   }
-  XClassHint hint{const_cast<char*>("spiegelflug"), const_cast<char*>("Spiegelflug")};
-  XSetClassHint(display, window, &hint);
   delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, window, &delete_window, 1);
   XMapWindow(display, window);
@@ -103,6 +104,7 @@ struct EmbedBackend::State {
 std::unique_ptr<EmbedTarget> EmbedTarget::open(const EmbedRequest& request, std::string& error) {
   std::unique_ptr<EmbedTarget> target(new EmbedTarget());
   target->desktop_file_ = request.desktop_file;
+  target->started_report_ = request.started_report;
   target->display_ = XOpenDisplay(nullptr);
   if (target->display_ == nullptr) {
     error = "cannot open the X display (DISPLAY names none that answers)";
@@ -137,6 +139,7 @@ std::unique_ptr<EmbedTarget> EmbedTarget::open(const EmbedRequest& request, std:
 }
 
 EmbedTarget::~EmbedTarget() {
+  if (started_report_ >= 0) ::close(started_report_);
   if (display_ == nullptr) return;
   if (own_window_) XDestroyWindow(display_, window_);
   XCloseDisplay(display_);
@@ -261,6 +264,7 @@ void EmbedBackend::redraw_all() {
   if (storage_ == nullptr) return;
   const win::PixelRect all{0, 0, screen_.width, screen_.height};
   state_->presenter.put(storage_->view(), {&all, 1});
+  report_shown();
 }
 
 win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
@@ -312,9 +316,17 @@ void EmbedBackend::present(const win::PixelView& screen, std::span<const win::Pi
     redraw_pending_ = false;
     const win::PixelRect all{0, 0, screen_.width, screen_.height};
     state_->presenter.put(screen, {&all, 1});
+    report_shown();
     return;
   }
   state_->presenter.put(screen, damage);
+}
+
+void EmbedBackend::report_shown() {
+  if (state_->target.started_report_ < 0) return;
+  // Shown once the server has drawn it.
+  XSync(state_->target.display_, False);
+  monitors::SaverGroup::report_started(state_->target.started_report_);
 }
 
 }  // namespace host::x11

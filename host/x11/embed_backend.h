@@ -29,6 +29,8 @@ struct EmbedRequest {
   bool preview = false;                   // --preview
   win::ScreenSize preview_size{320, 240};
   std::string desktop_file;               // --desktop
+  // Written to once the first picture is shown (host/monitors/saver_group.h); -1: none.
+  int started_report = -1;
 };
 
 class EmbedBackend;
@@ -60,6 +62,7 @@ class EmbedTarget {
   bool own_window_ = false;  // the preview's
   Atom delete_window_ = None;
   std::string desktop_file_;
+  int started_report_ = -1;
   bool ended_ = false;
 };
 
@@ -89,6 +92,8 @@ class EmbedBackend final : public win::Backend {
   explicit EmbedBackend(std::unique_ptr<State> state);
   void take_events();
   void redraw_all();
+  // The first whole picture is up: tells the group that started this saver, if any.
+  void report_shown();
 
   std::unique_ptr<State> state_;
   win::ScreenSize screen_;

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "host/exit_status.h"
+#include "host/monitors/saver_group.h"
 #include "host/x11/embed_backend.h"
 #include "platform/platform.h"
 
 namespace host {
 
 namespace {
-
-constexpr int exit_failed = 2;
 
 void report(const std::string& text) { std::fprintf(stderr, "spiegelflug: %s\n", text.c_str()); }
 
@@ -53,20 +53,22 @@ int run_embedded(const Options& options, const win::ModuleResource& module,
   request.preview = options.preview;
   if (options.screen) request.preview_size = *options.screen;
   request.desktop_file = options.desktop_file;
+  // A saver of another monitor tells its owner when its first picture is up.
+  request.started_report = monitors::SaverGroup::take_started_report();
 
   std::string error;
   std::unique_ptr<x11::EmbedTarget> target = x11::EmbedTarget::open(request, error);
   if (!target) {
     report(error);
-    return exit_failed;
+    return exit_usage;
   }
   // The window is the screen of a saver run.
   const std::string command_line = options.command_line.empty() ? "/s" : options.command_line;
   std::unique_ptr<x11::EmbedBackend> backend = target->start(error);
   if (!backend) {
-    if (target->ended()) return 0;
+    if (target->ended()) return exit_woken;
     report(error);
-    return exit_failed;
+    return exit_usage;
   }
   bool resized = false;
   {
@@ -76,7 +78,7 @@ int run_embedded(const Options& options, const win::ModuleResource& module,
     switch (result.ending) {
       case win::RunResult::Ending::failed:
         report(result.message);
-        return exit_failed;
+        return exit_usage;
       case win::RunResult::Ending::returned:
         return result.exit_code;
       case win::RunResult::Ending::stalled:
@@ -85,13 +87,13 @@ int run_embedded(const Options& options, const win::ModuleResource& module,
     }
     resized = backend->resized() && !target->ended();
   }
-  if (!resized) return 0;
+  if (!resized) return exit_woken;
   // The instance lock went with the platform; the display goes before the new start.
   backend.reset();
   target.reset();
   report("the window changed its size; the saver starts anew");
   start_anew();
-  return exit_failed;
+  return exit_usage;
 }
 
 }  // namespace host

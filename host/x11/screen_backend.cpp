@@ -9,6 +9,7 @@
 #include "host/live_figures.h"
 #include "host/png_io.h"
 #include "host/stop_signal.h"
+#include "host/x11/connection_lost.h"
 #include "host/x11/connection_wait.h"
 #include "host/x11/monitor_list.h"
 #include "host/x11/screen_window.h"
@@ -44,7 +45,7 @@ struct Picture {
 class ScreenBackend final : public win::Backend {
  public:
   ScreenBackend(Display* display, const win::PixelRect& area, bool managed, Picture picture,
-                std::function<std::vector<unsigned long>()> on_window_open)
+                std::function<CoverStart()> on_window_open)
       : display_(display),
         area_(area),
         screen_{area.right - area.left, area.bottom - area.top},
@@ -114,7 +115,7 @@ class ScreenBackend final : public win::Backend {
   win::ScreenSize screen_;
   bool managed_;
   Picture picture_;
-  std::function<std::vector<unsigned long>()> on_window_open_;
+  std::function<CoverStart()> on_window_open_;
   std::optional<Keyboard> keyboard_;
   std::unique_ptr<ScreenWindow> window_;
   std::optional<WindowPresenter> presenter_;
@@ -130,7 +131,7 @@ class ScreenBackend final : public win::Backend {
 
 void ScreenBackend::open_window() {
   if (window_) return;
-  std::vector<unsigned long> covers;
+  CoverStart covers;
   if (on_window_open_) covers = std::exchange(on_window_open_, nullptr)();
   std::string error;
   window_ = ScreenWindow::open(display_, area_, managed_, error);
@@ -150,7 +151,7 @@ void ScreenBackend::open_window() {
   }
   move_into_picture();
   keeper_.emplace(display_, display_, window_->id(), area_, managed_);
-  keeper_->keep_above(std::move(covers));
+  keeper_->keep_covers(std::move(covers));
   keeper_->restore();
   last_restore_ = Clock::now();
   window_->show_pointer(pointer_visible_);
@@ -376,6 +377,7 @@ std::unique_ptr<win::Backend> make_screen_backend(const ScreenRequest& request,
     error = "cannot open the X display (DISPLAY names none that answers)";
     return nullptr;
   }
+  end_run_when_connection_lost();
   const std::vector<monitors::Monitor> known = list_monitors(display);
   const win::PixelRect area = request.area ? *request.area : primary_area(display, known);
   if (area.right <= area.left || area.bottom <= area.top) {

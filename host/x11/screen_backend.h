@@ -10,7 +10,9 @@
 // request; the pointer's visibility and warping; presenting damage
 // (window_presenter.h) and redrawing what was exposed; the real clock; waiting on the
 // connection and the next timer together, no polling, SIGINT and SIGTERM ending a wait
-// at once; the SPIEGELFLUG_STATS=1 figures on stderr at the end.
+// at once; the SPIEGELFLUG_STATS=1 figures on stderr at the end; following the
+// monitors (window_keeper.h); a broken connection as exit_display_lost
+// (connection_lost.h).
 // Does not implement: a scaled screen and a window of its own size (--screen, --window:
 // the SDL backend serves), other display systems.
 // The window opens at the first present or wait, not earlier: a saver that ends at once
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "host/monitor_cover.h"
 #include "platform/backend.h"
 
 namespace host::x11 {
@@ -34,8 +37,9 @@ struct ScreenRequest {
   // primary monitor.
   std::optional<win::PixelRect> area;
   // Called once, just before the window opens (host/monitor_cover.h); the X11 windows it
-  // returns are kept above the others as the saver's own window is.
-  std::function<std::vector<unsigned long>()> on_window_open;
+  // returns are kept above the others as the saver's own window is, and they and the
+  // window follow the monitors.
+  std::function<CoverStart()> on_window_open;
 };
 
 // Nothing, with `error` set, when the X display cannot be opened or the --desktop file

@@ -5,10 +5,10 @@
 
 #include <array>
 #include <chrono>
-#include <cstring>
 
 #include "host/stop_signal.h"
 #include "host/x11/connection_wait.h"
+#include "host/x11/window_identity.h"
 
 namespace host::x11 {
 
@@ -25,16 +25,6 @@ struct MotifHints {
   long input_mode = 0;
   unsigned long status = 0;
 };
-
-void name(Display* display, Window window) {
-  XStoreName(display, window, window_title);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(window_title),
-                  static_cast<int>(std::strlen(window_title)));
-  XClassHint class_hint{const_cast<char*>("spiegelflug"), const_cast<char*>("Spiegelflug")};
-  XSetClassHint(display, window, &class_hint);
-}
 
 void ask_full_screen_above(Display* display, Window window, const win::PixelRect& area) {
   const std::array states{XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
@@ -93,7 +83,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(Display* display, const win::Pi
     error = "cannot open a window on the X display";
     return nullptr;
   }
-  name(display, window);
+  name_window(display, window, window_title);
   Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, window, &delete_window, 1);
   if (managed) ask_full_screen_above(display, window, area);

@@ -98,7 +98,7 @@ std::optional<std::vector<std::uint32_t>> framework_screenshot(Display* display,
   return out;
 }
 
-void leave_screenshot(Display* display, Window window, const win::PixelRect& area) {
+Pixmap leave_screenshot(Display* display, Window window, const win::PixelRect& area) {
   const int screen = DefaultScreen(display);
   const Window root = RootWindow(display, screen);
   const unsigned width = static_cast<unsigned>(area.right - area.left);
@@ -114,6 +114,7 @@ void leave_screenshot(Display* display, Window window, const win::PixelRect& are
   XChangeProperty(display, window, XInternAtom(display, screenshot_atom, False), XA_PIXMAP, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
   XSetWindowBackgroundPixmap(display, window, pixmap);
+  return pixmap;
 }
 
 }  // namespace host::x11

@@ -35,7 +35,8 @@ std::optional<std::vector<std::uint32_t>> framework_screenshot(Display* display,
 
 // Copies `area` of the root window into a new pixmap and leaves it on `window` as a
 // framework would; also makes it the window's background, so that the window shows the
-// desktop from the moment it is mapped. The pixmap lives as long as the connection.
-void leave_screenshot(Display* display, Window window, const win::PixelRect& area);
+// desktop from the moment it is mapped. Returns the pixmap, which the caller frees
+// when the window goes (else it lives as long as the connection).
+Pixmap leave_screenshot(Display* display, Window window, const win::PixelRect& area);
 
 }  // namespace host::x11

@@ -5,11 +5,15 @@
 // overlaps it lies above it, moves it back over its area, gives it the keyboard focus,
 // and takes the grabs again. While something is lost it is tried again every
 // retry_interval. A grab or mapping still lost after report_after is reported on stderr
-// once, and its return once more; the tries never stop.
+// once, and its return once more; the tries never stop. Given covers, it selects
+// RandR's screen, CRTC and output changes on the root window and follows them.
 #include "host/x11/window_keeper.h"
+
+#include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
 
+#include "host/stop_signal.h"
 #include "host/x11/send_requests.h"
 
 namespace host::x11 {
@@ -19,6 +23,12 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds report_after{500};
+// A window manager may take a moment to place a window it has just mapped or moved;
+// after this many requests in vain the window is taken from it.
+constexpr int managed_geometry_requests = 10;
+
+// _NET_WM_STATE's action "add".
+constexpr long state_add = 1;
 
 Display* watched_display = nullptr;
 XErrorHandler previous_error_handler = nullptr;
@@ -57,7 +67,14 @@ WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
                kept | StructureNotifyMask | VisibilityChangeMask | FocusChangeMask);
   XSelectInput(watch_, root_, SubstructureNotifyMask);
   mapped_ = known && attributes.map_state == IsViewable;
-  next_map_ = next_grab_ = next_raise_ = Clock::now();
+  // The window opened without a background, so that the desktop showed until the first
+  // frame. From now on the server paints what a resize adds black at once, before the
+  // owner redraws (a window manager may resize it when the monitors change), and the
+  // part beyond the picture, which keeps its size, never shows what lay there before.
+  XSetWindowBackground(watch_, window_, BlackPixel(watch_, DefaultScreen(watch_)));
+  next_map_ = next_grab_ = next_raise_ = next_geometry_ = Clock::now();
+  int error_base = 0;
+  if (!XRRQueryExtension(watch_, &randr_event_base_, &error_base)) randr_event_base_ = -1;
 }
 
 WindowKeeper::~WindowKeeper() {
@@ -73,10 +90,18 @@ WindowKeeper::~WindowKeeper() {
 
 bool WindowKeeper::work_due() const {
   return !gone_ && (something_lost() || check_stacking_ || grabs_uncertain_ || check_focus_ ||
-                    check_geometry_ || remapped_ || lost_since_.has_value());
+                    check_geometry_ || remapped_ || lost_since_.has_value() ||
+                    monitors_changed_ || geometry_misses_ > 0);
 }
 
 void WindowKeeper::handle(const XEvent& event) {
+  if (randr_event_base_ >= 0 && (event.type == randr_event_base_ + RRScreenChangeNotify ||
+                                 event.type == randr_event_base_ + RRNotify)) {
+    // Xlib's idea of the screen's size changes only through this.
+    XRRUpdateConfiguration(const_cast<XEvent*>(&event));
+    if (follow_) monitors_changed_ = true;
+    return;
+  }
   switch (event.type) {
     case UnmapNotify:
       if (event.xunmap.window == window_) {
@@ -95,7 +120,8 @@ void WindowKeeper::handle(const XEvent& event) {
       check_stacking_ = true;
       break;
     case ConfigureNotify:
-      if (event.xconfigure.window == window_) check_geometry_ = true;
+      // Ours, or any child of the root: a manager's frame around ours among them.
+      check_geometry_ = true;
       check_stacking_ = true;
       break;
     case ReparentNotify:
@@ -117,6 +143,7 @@ void WindowKeeper::handle(const XEvent& event) {
       if (event.xdestroywindow.window == window_ && !gone_) {
         gone_ = true;
         std::fprintf(stderr, "spiegelflug: another program destroyed the saver window\n");
+        request_end(exit_display_lost);
       }
       break;
     default:
@@ -126,6 +153,10 @@ void WindowKeeper::handle(const XEvent& event) {
 
 void WindowKeeper::restore() {
   if (gone_) return;
+  if (monitors_changed_) {
+    monitors_changed_ = false;
+    follow_monitors();
+  }
   const Clock::time_point now = Clock::now();
   if (!mapped_) {
     if (now >= next_map_) {
@@ -138,7 +169,9 @@ void WindowKeeper::restore() {
       remapped_ = false;
       ask_window_manager();
     }
-    if (check_geometry_) {
+    // While a request is in vain, the events it causes wait for the next try.
+    if ((check_geometry_ && geometry_misses_ == 0) ||
+        (geometry_misses_ > 0 && now >= next_geometry_)) {
       check_geometry_ = false;
       keep_geometry();
     }
@@ -198,9 +231,27 @@ Window WindowKeeper::top_level() {
   }
 }
 
-void WindowKeeper::keep_above(std::vector<unsigned long> windows) {
-  companions_.assign(windows.begin(), windows.end());
+void WindowKeeper::keep_covers(CoverStart covers) {
+  companions_.assign(covers.windows.begin(), covers.windows.end());
   check_stacking_ = true;
+  follow_ = std::move(covers.follow);
+  if (!follow_ || randr_event_base_ < 0) return;
+  XRRSelectInput(watch_, root_,
+                 RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  // A change since the monitors were listed would otherwise go unnoticed.
+  monitors_changed_ = true;
+}
+
+void WindowKeeper::follow_monitors() {
+  const CoverLayout layout = follow_();
+  if (layout.owner_area && !(*layout.owner_area == covering_)) {
+    covering_ = *layout.owner_area;
+    geometry_misses_ = 0;
+    check_geometry_ = true;
+  }
+  companions_.assign(layout.windows.begin(), layout.windows.end());
+  check_stacking_ = true;
+  next_raise_ = Clock::now();
 }
 
 bool WindowKeeper::covered(Window top) {
@@ -242,37 +293,68 @@ void WindowKeeper::raise() {
   XSendEvent(watch_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
 }
 
+void WindowKeeper::send_state(long action, Atom state) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window_;
+  message.xclient.message_type = net_wm_state_;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = action;
+  message.xclient.data.l[1] = static_cast<long>(state);
+  message.xclient.data.l[3] = 2;  // source: a pager
+  XSendEvent(watch_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+}
+
 void WindowKeeper::ask_window_manager() {
   if (!window_manager_) return;
   // A manager forgets a window's states when it is unmapped; these are SDL's full screen
   // and the topmost place that the saver window has.
-  for (Atom state : {net_wm_state_fullscreen_, net_wm_state_above_}) {
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window_;
-    message.xclient.message_type = net_wm_state_;
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = 1;  // add
-    message.xclient.data.l[1] = static_cast<long>(state);
-    message.xclient.data.l[3] = 2;  // source: a pager
-    XSendEvent(watch_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
-  }
+  for (Atom state : {net_wm_state_fullscreen_, net_wm_state_above_}) send_state(state_add, state);
+}
+
+void WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
+  // Some managers keep a full-screen window on a monitor of their choice whatever it
+  // asks (openbox, where two monitors overlap after one went off and came back). A window
+  // of no manager's lies where the saver puts it, above every managed one.
+  std::fprintf(stderr,
+               "spiegelflug: the window manager keeps the saver window off its monitor; "
+               "the saver takes the window from the manager\n");
+  window_manager_ = false;
+  XUnmapWindow(watch_, window_);
+  XReparentWindow(watch_, window_, root_, covering_.left, covering_.top);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  XChangeWindowAttributes(watch_, window_, CWOverrideRedirect, &attributes);
+  XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);
+  XMapRaised(watch_, window_);
+}
+
+bool WindowKeeper::lies_over_area(Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(watch_, window, &attributes) == 0) return false;
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(watch_, window, root_, 0, 0, &x, &y, &child);
+  return x == covering_.left && y == covering_.top &&
+         attributes.width == covering_.right - covering_.left &&
+         attributes.height == covering_.bottom - covering_.top;
 }
 
 void WindowKeeper::keep_geometry() {
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(watch_, window_, &attributes) == 0) return;
-  int x = 0, y = 0;
-  Window child = None;
-  XTranslateCoordinates(watch_, window_, root_, 0, 0, &x, &y, &child);
-  if (x == covering_.left && y == covering_.top &&
-      attributes.width == covering_.right - covering_.left &&
-      attributes.height == covering_.bottom - covering_.top) {
+  // A manager's frame may keep the old size around a client it let grow: both count.
+  if (lies_over_area(window_) && lies_over_area(top_level())) {
+    geometry_misses_ = 0;
     return;
   }
-  XMoveResizeWindow(watch_, window_, covering_.left, covering_.top,
-                    static_cast<unsigned>(covering_.right - covering_.left),
-                    static_cast<unsigned>(covering_.bottom - covering_.top));
+  const unsigned width = static_cast<unsigned>(covering_.right - covering_.left);
+  const unsigned height = static_cast<unsigned>(covering_.bottom - covering_.top);
+  if (window_manager_ && geometry_misses_ >= managed_geometry_requests) {
+    take_from_window_manager(width, height);
+  } else {
+    XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);
+  }
+  ++geometry_misses_;
+  next_geometry_ = Clock::now() + retry_interval;
 }
 
 void WindowKeeper::account(Clock::time_point now) {

@@ -14,17 +14,26 @@
 // expected and ignored; errors of other connections go to the handler that was there
 // before. Destroying the keeper releases the grabs; it must go before the window and the
 // connections do.
+// Given the covers of a run (keep_covers), it also follows the display's monitors: when
+// RandR says they changed, restore() asks the covers' `follow` for the new layout once
+// the burst of events is through, moves the window over the owner's new area and keeps
+// the new covers above. A move that does not take (a window manager refused it) is asked
+// again every retry_interval; a manager that still refuses after some tries loses the
+// window, which becomes override-redirect (said on stderr) and so covers its area.
 // Does not implement: defence against clients that end the saver's connection
-// (XKillClient) or destroy its window; X11 lets any client do both. A compositor that
-// draws over all windows is beyond the reach of stacking.
+// (XKillClient) or destroy its window; X11 lets any client do both, and the destruction
+// ends the run with exit_display_lost (host/stop_signal.h). A compositor that draws over
+// all windows is beyond the reach of stacking.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "host/monitor_cover.h"
 #include "platform/backend.h"
 
 namespace host::x11 {
@@ -53,9 +62,9 @@ class WindowKeeper {
   // The grabs may have gone without an event that says so (the input connection's
   // reader did something to them).
   void grabs_uncertain() { grabs_uncertain_ = true; }
-  // Other windows of the run (the covers of the other monitors, X11 ids) that must stay
-  // above every other window too; they take no input.
-  void keep_above(std::vector<unsigned long> windows);
+  // The covers of the other monitors (host/monitor_cover.h): they must stay above every
+  // other window too (they take no input), and they follow the monitors.
+  void keep_covers(CoverStart covers);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -65,7 +74,14 @@ class WindowKeeper {
   bool covered(Window top);
   void raise();
   void ask_window_manager();
+  // Asks for the window over its area unless it lies there, and again every
+  // retry_interval until it does.
   void keep_geometry();
+  void take_from_window_manager(unsigned width, unsigned height);
+  // Whether `window` (ours, or its frame) lies exactly over the area.
+  bool lies_over_area(Window window);
+  void follow_monitors();
+  void send_state(long action, Atom state);
   void account(Clock::time_point now);
   bool something_lost() const { return !mapped_ || !keyboard_held_ || !pointer_held_; }
   // The window's ancestor that is a child of the root: itself, or a manager's frame.
@@ -77,8 +93,10 @@ class WindowKeeper {
   Window root_;
   win::PixelRect covering_;
   std::vector<Window> companions_;  // the other monitors' covers, override-redirect
+  std::function<CoverLayout()> follow_;
   bool window_manager_;
   Atom net_wm_state_, net_wm_state_fullscreen_, net_wm_state_above_, net_active_window_;
+  int randr_event_base_ = -1;  // -1: the server has no RandR
 
   bool gone_ = false;    // destroyed by another client: nothing left to keep
   bool mapped_ = true;
@@ -89,6 +107,9 @@ class WindowKeeper {
   bool check_stacking_ = true;
   bool check_focus_ = true;
   bool check_geometry_ = true;
+  bool monitors_changed_ = false;
+  int geometry_misses_ = 0;  // the requests in a row after which it still lay elsewhere
+  Clock::time_point next_geometry_;
   Clock::time_point next_map_;
   Clock::time_point next_grab_;
   Clock::time_point next_raise_;

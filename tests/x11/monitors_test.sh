@@ -3,7 +3,7 @@
 # dummy driver, under openbox): each monitor shows its own saver's rectangles centred on
 # it, the other monitor's starting over its own part of the desktop; a key ends every
 # instance; a killed instance, the owner's or another's, takes all
-# the others with it; with PWProtected=1 the prompt opens on the primary monitor while
+# the others with it (a killed drawing saver ends the owner with status 7); with PWProtected=1 the prompt opens on the primary monitor while
 # the other stays covered, also when another client opens a window there (an ordinary one
 # under openbox, and an override-redirect one, which the server maps on top of all);
 # --monitors primary leaves the other monitor's desktop
@@ -112,7 +112,7 @@ start_two "a child killed"
 sleep 0.5
 child=$(pgrep -f -- "--window-id .* --windows-dir $work/windows" | head -n1)
 kill -KILL "$child"
-expect_exit owner 143 "the owner after its child was killed" 2000
+expect_exit owner 7 "the owner after its child was killed (exit_group_ended)" 2000
 expect_all_gone "a child killed"
 start_two "the owner killed"
 sleep 0.5

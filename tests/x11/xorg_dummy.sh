@@ -4,7 +4,7 @@
 #   left  (DUMMY0, primary) 1280x1024 at 0,0     (wide: 1920x1080 at 0,0)
 #   right (DUMMY1)          1024x768  at 1280,0  (wide: 1920x1080 at 1920,0)
 
-# start_xorg_two_monitors [wide]: starts the server on a free display and exports
+# start_xorg_two_monitors [wide]: starts the server on a display of its choice and exports
 # DISPLAY. Sets XORG_PID. Returns 77 when Xorg or its dummy driver is not installed.
 start_xorg_two_monitors() {
   command -v Xorg >/dev/null 2>&1 || return 77
@@ -55,40 +55,27 @@ Section "Screen"
   EndSubSection
 EndSection
 CONF
-  local number
-  for number in $(seq 40 99); do
-    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xorg ":$number" -config "$work/xorg.conf" -seat "seat-test-$number" -noreset -nolisten tcp \
-      -ac -logfile "$work/xorg.log" >"$work/xorg.out" 2>&1 &
-    XORG_PID=$!
-    local tries=0
-    until [ -e "/tmp/.X11-unix/X$number" ]; do
-      tries=$((tries + 1))
-      if ! kill -0 "$XORG_PID" 2>/dev/null; then
-        # Another server took the number first: try the next.
-        grep -q "already active\|Server is already" "$work/xorg.out" "$work/xorg.log" 2>/dev/null &&
-          continue 2
-        echo "Xorg did not start:" >&2
-        tail -n 20 "$work/xorg.log" >&2
-        return 1
-      fi
-      if [ "$tries" -gt 200 ]; then
-        echo "Xorg did not open its socket" >&2
-        return 1
-      fi
-      sleep 0.02
-    done
-    export DISPLAY=":$number"
-    # Ready once a client gets an answer.
-    tries=0
-    until xrandr --listmonitors >/dev/null 2>&1; do
-      tries=$((tries + 1))
-      [ "$tries" -gt 100 ] && return 1
-      sleep 0.05
-    done
-    return 0
+  # The server picks a free display itself and names it: other tests run servers too.
+  rm -f "$work/xorg.display"
+  Xorg -displayfd 3 -config "$work/xorg.conf" -seat "seat-test-$$-$RANDOM" -noreset \
+    -nolisten tcp -ac -logfile "$work/xorg.log" 3>"$work/xorg.display" >"$work/xorg.out" 2>&1 &
+  XORG_PID=$!
+  local deadline=$((SECONDS + 30))
+  until [ -s "$work/xorg.display" ]; do
+    if ! kill -0 "$XORG_PID" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+      echo "Xorg did not start:" >&2
+      tail -n 20 "$work/xorg.log" >&2
+      return 1
+    fi
+    sleep 0.05
   done
-  return 1
+  export DISPLAY=":$(head -n1 "$work/xorg.display")"
+  # Ready once a client gets an answer.
+  until xrandr --listmonitors >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+  return 0
 }
 
 stop_xorg() {
