@@ -18,7 +18,7 @@
 #include "fuzz/fuzz_input.h"
 #include "host/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "resources/icon.h"
+#include "program/resources/icon.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/input_script.h"
+#include "host/headless/input_script.h"
 
 namespace {
 

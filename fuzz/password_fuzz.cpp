@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "password/encoding.h"
 #include "platform/kernel/ansi.h"
+#include "program/password/encoding.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/png_io.h"
+#include "host/pictures/png_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The loader reads a path; an anonymous in-memory file gives it one without touching

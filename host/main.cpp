@@ -14,7 +14,7 @@
 #include "host/monitors/saver_group.h"
 #include "host/options.h"
 #include "host/run.h"
-#include "resources/module.h"
+#include "program/resources/module.h"
 
 namespace {
 

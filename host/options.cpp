@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "host/window_id.h"
+#include "host/frameworks/window_id.h"
 
 namespace host {
 

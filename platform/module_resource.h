@@ -1,7 +1,7 @@
 // The module's data formats: the string table, dialog templates, icons and module
-// definition that resources/ describes, standing in for a program's .rc and .def files.
+// definition that program/resources/ describes, standing in for a program's .rc and .def files.
 //
-// Contract: resources/ fills these in as constant data; the host hands the module to
+// Contract: program/resources/ fills these in as constant data; the host hands the module to
 // Platform::run, which loads it (platform/kernel/module.h). The saver's folders never
 // see these types. A native build turns the same description into real Windows
 // resources at build time.

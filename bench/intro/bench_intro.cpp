@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "host/headless/headless_backend.h"
-#include "intro/intro.h"
-#include "intro/intro_testing.h"
 #include "platform/platform.h"
-#include "saver/random.h"
+#include "program/intro/intro.h"
+#include "program/intro/intro_testing.h"
+#include "program/saver/random.h"
 
 namespace {
 

@@ -28,8 +28,8 @@ command -v Xvfb >/dev/null 2>&1 || { echo "frame_cost: Xvfb is not installed"; e
 
 work="$(mktemp -d)"
 saver_pid=""
-# shellcheck source=../../tests/sdl/xvfb.sh
-. "$here/../../tests/sdl/xvfb.sh"
+# shellcheck source=../../tests/live/xvfb.sh
+. "$here/../../tests/live/xvfb.sh"
 # shellcheck source=process_figures.sh
 . "$here/process_figures.sh"
 cleanup() {

@@ -20,8 +20,8 @@ done
 work="$(mktemp -d)"
 chmod 755 "$work"
 wm_pid="" daemon_pid=""
-# shellcheck source=../../tests/sdl/xvfb.sh
-. "$here/../../tests/sdl/xvfb.sh"
+# shellcheck source=../../tests/live/xvfb.sh
+. "$here/../../tests/live/xvfb.sh"
 # shellcheck source=../../tests/x11/xorg_dummy.sh
 . "$here/../../tests/x11/xorg_dummy.sh"
 cleanup() {

@@ -19,8 +19,8 @@ done
 
 work="$(mktemp -d)"
 saver_pid="" wm_pid="" message_pid=""
-# shellcheck source=../../tests/sdl/xvfb.sh
-. "$here/../../tests/sdl/xvfb.sh"
+# shellcheck source=../../tests/live/xvfb.sh
+. "$here/../../tests/live/xvfb.sh"
 stop_all() {
   for pid in "$saver_pid" "$message_pid" "$wm_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null

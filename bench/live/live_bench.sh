@@ -18,8 +18,8 @@ done
 
 work="$(mktemp -d)"
 saver_pid=""
-# shellcheck source=../../tests/sdl/xvfb.sh
-. "$here/../../tests/sdl/xvfb.sh"
+# shellcheck source=../../tests/live/xvfb.sh
+. "$here/../../tests/live/xvfb.sh"
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   stop_xvfb

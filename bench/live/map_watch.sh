@@ -6,8 +6,8 @@
 work="$(mktemp -d)"
 pid=""
 watcher=""
-# shellcheck source=../../tests/sdl/xvfb.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../../tests/sdl/xvfb.sh"
+# shellcheck source=../../tests/live/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/live/xvfb.sh"
 
 # Ends what is still running and removes the scratch folder.
 cleanup() {

@@ -21,8 +21,8 @@ chmod 755 "$work"
 saver_pid=""
 # shellcheck source=../../tests/wayland/sway.sh
 . "$here/../../tests/wayland/sway.sh"
-# shellcheck source=../../tests/sdl/xvfb.sh
-. "$here/../../tests/sdl/xvfb.sh"  # now_ms, write_control_ini
+# shellcheck source=../../tests/live/xvfb.sh
+. "$here/../../tests/live/xvfb.sh"  # now_ms, write_control_ini
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   stop_sway

@@ -12,11 +12,11 @@
 
 #include "host/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "resources/module.h"
-#include "saver/animation.h"
-#include "settings/settings.h"
-#include "shell/create_saver_window.h"
-#include "shell/wake.h"
+#include "program/resources/module.h"
+#include "program/saver/animation.h"
+#include "program/settings/settings.h"
+#include "program/shell/create_saver_window.h"
+#include "program/shell/wake.h"
 #include "tests/saver/child_process.h"
 #include "tests/saver/saver_state.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "host/virtual_keys.h"
+#include "host/keys/virtual_keys.h"
 #include "platform/backend.h"
 
 namespace host::keys {

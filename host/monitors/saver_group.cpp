@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 
 extern char** environ;
 

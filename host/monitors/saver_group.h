@@ -11,7 +11,7 @@
 // - the owner dies, even by SIGKILL: each child gets SIGTERM from the kernel
 //   (PR_SET_PDEATHSIG);
 // - a child ends by itself (a crash, a kill): a watcher thread reaps it, says so on
-//   stderr, asks for the end of the run with exit_group_ended (host/stop_signal.h) and
+//   stderr, asks for the end of the run with exit_group_ended (host/live/stop_signal.h) and
 //   sends SIGTERM to this process, which wakes a live backend's wait; the destructor
 //   then ends the rest.
 // A child may tell the group that it has started (its first picture is on its monitor):

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/desktop_picture.h"
-#include "host/png_io.h"
+#include "host/pictures/desktop_picture.h"
+#include "host/pictures/png_io.h"
 #include "host/sdl/x11_grab.h"
 #include "host/x11/shared_memory.h"
 

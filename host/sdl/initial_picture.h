@@ -4,8 +4,8 @@
 // Implements: the choice (the --desktop file when given, as the user asked for it; else
 // a grab of the display's area of the X root window; else the built-in desktop), and
 // fitting a grab of another size to the screen.
-// Does not implement: reading PNG files and drawing the built-in desktop (host/png_io,
-// host/desktop_picture), the grab itself (x11_grab.cpp).
+// Does not implement: reading PNG files and drawing the built-in desktop (host/pictures/png_io,
+// host/pictures/desktop_picture), the grab itself (x11_grab.cpp).
 #pragma once
 
 #include <cstdint>

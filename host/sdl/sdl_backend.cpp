@@ -10,7 +10,7 @@
 // figures on stderr at the end.
 // Does not implement: activation changes of other programs' windows (the platform has
 // no input event for them), more than one display (the run covers one display, or one
-// area of the desktop that the host names; host/monitor_cover.h covers the others).
+// area of the desktop that the host names; host/monitors/monitor_cover.h covers the others).
 // The window opens at the first present or wait, not earlier: a saver that ends at once
 // (another copy runs) shows nothing.
 #include "host/sdl/sdl_backend.h"
@@ -27,12 +27,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/live_figures.h"
+#include "host/live/live_figures.h"
+#include "host/live/stop_signal.h"
 #include "host/sdl/initial_picture.h"
 #include "host/sdl/sdl_input.h"
 #include "host/sdl/sdl_presenter.h"
 #include "host/sdl/sdl_window.h"
-#include "host/stop_signal.h"
 #include "host/x11/shared_memory.h"
 #include "platform/platform.h"
 

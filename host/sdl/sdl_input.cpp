@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "host/virtual_keys.h"
+#include "host/keys/virtual_keys.h"
 
 namespace host::sdl {
 

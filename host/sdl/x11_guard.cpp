@@ -17,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 #include "host/x11/connection_lost.h"
 #include "host/x11/connection_wait.h"
 #include "host/x11/window_keeper.h"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/monitor_cover.h"
+#include "host/monitors/monitor_cover.h"
 
 namespace host::sdl {
 
@@ -34,7 +34,7 @@ class InputGuard {
   // takes. Before and while it waits it puts back what another client took: the window
   // mapped, on top, covering `covering` and focused, the grabs held.
   virtual int wait_event(SDL_Event& event, std::optional<int> timeout_ms) = 0;
-  // The covers of the other monitors (host/monitor_cover.h), kept above every other
+  // The covers of the other monitors (host/monitors/monitor_cover.h), kept above every other
   // window too (they take no input); they and the window follow the monitors.
   virtual void keep_covers(CoverStart covers) = 0;
 };

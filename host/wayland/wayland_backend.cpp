@@ -39,11 +39,11 @@
 #include <system_error>
 #include <vector>
 
-#include "host/desktop_picture.h"
-#include "host/live_figures.h"
+#include "host/live/live_figures.h"
+#include "host/live/stop_signal.h"
 #include "host/monitors/monitor_plan.h"
-#include "host/png_io.h"
-#include "host/stop_signal.h"
+#include "host/pictures/desktop_picture.h"
+#include "host/pictures/png_io.h"
 #include "host/wayland/output_plan.h"
 #include "host/wayland/screencopy.h"
 #include "host/wayland/signal_pipe.h"

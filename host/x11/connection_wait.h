@@ -3,7 +3,7 @@
 //
 // Contract: for the thread that reads the connections. The stop signals are let
 // through only inside the wait, so that one arriving at any moment ends it at once and
-// is never lost between a look and the wait (host/stop_signal.h records it). The caller
+// is never lost between a look and the wait (host/live/stop_signal.h records it). The caller
 // looks at what Xlib holds already (XEventsQueued) before it waits: that makes no
 // connection readable.
 #pragma once

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host/desktop_picture.h"
+#include "host/pictures/desktop_picture.h"
 #include "host/monitors/saver_group.h"
-#include "host/png_io.h"
-#include "host/stop_signal.h"
-#include "host/window_id.h"
+#include "host/pictures/png_io.h"
+#include "host/live/stop_signal.h"
+#include "host/frameworks/window_id.h"
 #include "host/x11/screenshot.h"
 #include "host/x11/send_requests.h"
 #include "host/x11/window_identity.h"
@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* window_title = "Spiegelflug";
 
-// SIGINT and SIGTERM (host/stop_signal.h records them) are blocked except while the
+// SIGINT and SIGTERM (host/live/stop_signal.h records them) are blocked except while the
 // backend waits in ppoll, so that one arriving at any moment ends the wait at once and
 // is never lost between a check and the wait.
 sigset_t wait_mask;

@@ -1,5 +1,5 @@
 // Implements: run_embedded over the X11 embedded backend (embed_backend.h).
-#include "host/embedded_run.h"
+#include "host/frameworks/embedded_run.h"
 
 #include <unistd.h>
 

@@ -5,10 +5,10 @@
 #include <ctime>
 #include <utility>
 
-#include "host/desktop_picture.h"
-#include "host/live_figures.h"
-#include "host/png_io.h"
-#include "host/stop_signal.h"
+#include "host/pictures/desktop_picture.h"
+#include "host/live/live_figures.h"
+#include "host/pictures/png_io.h"
+#include "host/live/stop_signal.h"
 #include "host/x11/connection_lost.h"
 #include "host/x11/connection_wait.h"
 #include "host/x11/monitor_list.h"

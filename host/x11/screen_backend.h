@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "host/monitor_cover.h"
+#include "host/monitors/monitor_cover.h"
 #include "platform/backend.h"
 
 namespace host::x11 {
@@ -36,7 +36,7 @@ struct ScreenRequest {
   // The desktop area to cover (a monitor, or the box around all of them); else the
   // primary monitor.
   std::optional<win::PixelRect> area;
-  // Called once, just before the window opens (host/monitor_cover.h); the X11 windows it
+  // Called once, just before the window opens (host/monitors/monitor_cover.h); the X11 windows it
   // returns are kept above the others as the saver's own window is, and they and the
   // window follow the monitors.
   std::function<CoverStart()> on_window_open;

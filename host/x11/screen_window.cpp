@@ -6,7 +6,7 @@
 #include <array>
 #include <chrono>
 
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 #include "host/x11/connection_wait.h"
 #include "host/x11/window_identity.h"
 

@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 #include "host/x11/send_requests.h"
 
 namespace host::x11 {

@@ -22,7 +22,7 @@
 // window, which becomes override-redirect (said on stderr) and so covers its area.
 // Does not implement: defence against clients that end the saver's connection
 // (XKillClient) or destroy its window; X11 lets any client do both, and the destruction
-// ends the run with exit_display_lost (host/stop_signal.h). A compositor that draws over
+// ends the run with exit_display_lost (host/live/stop_signal.h). A compositor that draws over
 // all windows is beyond the reach of stacking.
 #pragma once
 
@@ -33,7 +33,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/monitor_cover.h"
+#include "host/monitors/monitor_cover.h"
 #include "platform/backend.h"
 
 namespace host::x11 {
@@ -62,7 +62,7 @@ class WindowKeeper {
   // The grabs may have gone without an event that says so (the input connection's
   // reader did something to them).
   void grabs_uncertain() { grabs_uncertain_ = true; }
-  // The covers of the other monitors (host/monitor_cover.h): they must stay above every
+  // The covers of the other monitors (host/monitors/monitor_cover.h): they must stay above every
   // other window too (they take no input), and they follow the monitors.
   void keep_covers(CoverStart covers);
 

@@ -1,4 +1,4 @@
-// Implements: cover_monitors (host/monitor_cover.h) on X11: the monitor list from the
+// Implements: cover_monitors (host/monitors/monitor_cover.h) on X11: the monitor list from the
 // server (monitor_list.h), the plan (host/monitors), windows over the other monitors
 // (cover_windows.h) and a drawing-only saver in each, this program again with
 // --window-id (the embedded mode). With password protection on, the owner waits until
@@ -16,10 +16,10 @@
 #include <optional>
 
 #include "host/exit_status.h"
-#include "host/monitor_cover.h"
+#include "host/monitors/monitor_cover.h"
 #include "host/monitors/saver_group.h"
 #include "host/run_checks.h"
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 #include "host/x11/cover_windows.h"
 #include "host/x11/monitor_list.h"
 #include "platform/platform.h"

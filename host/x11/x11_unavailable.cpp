@@ -2,8 +2,8 @@
 // full-screen window of its own (a live saver covers the display that SDL shows).
 #include <cstdio>
 
-#include "host/embedded_run.h"
-#include "host/monitor_cover.h"
+#include "host/frameworks/embedded_run.h"
+#include "host/monitors/monitor_cover.h"
 #include "host/x11/screen_backend.h"
 
 namespace host {

@@ -33,7 +33,7 @@ namespace {
 // One per session: the same user's other desktops and other users have their own.
 constexpr const wchar_t* saver_mutex_name = L"Local\\ZEMLARO-SCRNSAVE";
 
-// The command lines on which the saver's own rule (shell/entry.cpp) runs full screen.
+// The command lines on which the saver's own rule (program/shell/entry.cpp) runs full screen.
 bool runs_full_screen(const std::string& line) {
   for (const char* word : {"/s", "-s", "s"}) {
     if (win::lstrcmpi(line.c_str(), word) == 0) return true;

@@ -4,8 +4,8 @@
 // help file, the application manifest and the version resource. Runs on the build
 // machine, before windres.
 //
-// Checklist: reads only resources/ (the one description of the module's data) and names
-// the files resources/ZEMLARO.HLP and platform/win32/spiegelflug.manifest of the source
+// Checklist: reads only program/resources/ (the one description of the module's data) and names
+// the files program/resources/ZEMLARO.HLP and platform/win32/spiegelflug.manifest of the source
 // folder it is given; writes spiegelflug.rc and the icon files into the output folder.
 // Texts stay Windows-1252: bytes outside printable ASCII are written as octal escapes
 // under "#pragma code_page(1252)". Does not write menus, cursors or accelerators (the module
@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "platform/win32/number_fields.h"
-#include "resources/description.h"
-#include "resources/dialogs.h"
-#include "resources/icon.h"
-#include "resources/strings.h"
+#include "program/resources/description.h"
+#include "program/resources/dialogs.h"
+#include "program/resources/icon.h"
+#include "program/resources/strings.h"
 
 namespace {
 
-// The help file of resources/, under the name the saver hands to WinHelp.
+// The help file of program/resources/, under the name the saver hands to WinHelp.
 constexpr const char* help_file_name = "ZEMLARO.HLP";
 
 // A string literal of the resource script.
@@ -204,7 +204,7 @@ std::string script(const std::string& folder, const std::string& sources) {
   const std::string_view listed =
       description.substr(std::string_view(descriptionPrefix).size());
   std::string rc;
-  rc += "// Generated from resources/ by platform/win32/resource_script.cpp.\n";
+  rc += "// Generated from program/resources/ by platform/win32/resource_script.cpp.\n";
   rc += "#pragma code_page(1252)\n";
   rc += "LANGUAGE 0x07, 0x01\n\n";
 
@@ -241,7 +241,7 @@ std::string script(const std::string& folder, const std::string& sources) {
 
   // The help file, which WinHelp shows from the module (help_window.h).
   rc += quoted(help_file_name) + " RCDATA " +
-        quoted(sources + "/resources/" + help_file_name) + "\n\n";
+        quoted(sources + "/program/resources/" + help_file_name) + "\n\n";
   // The application manifest (resource type 24, id 1: the one a process starts with).
   rc += "1 24 " + quoted(sources + "/platform/win32/spiegelflug.manifest") + "\n\n";
 

@@ -1,6 +1,6 @@
 #include "platform/win32/saver_start.h"
 
-#include "shell/entry.h"
+#include "program/shell/entry.h"
 
 namespace win32 {
 

@@ -2,7 +2,7 @@
 // build (WinHelp shows the module's own help file, help_window.h).
 //
 // Checklist: DialogBox and DialogBoxParam run the templates of the module's resources
-// (generated from resources/) with one Win32 dialog procedure in front of the saver's;
+// (generated from program/resources/) with one Win32 dialog procedure in front of the saver's;
 // the numbers of a dialog's controls are taken back when it is destroyed. GetDlgItemInt
 // reads as the platform's does (kernel/number_text.h). The number fields take three
 // characters, as over our platform (number_fields.h). Does not offer modeless
@@ -17,7 +17,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/help_window.h"
 #include "platform/win32/messages.h"
-#include "resources/dialogs.h"
+#include "program/resources/dialogs.h"
 
 namespace win32 {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "password/change_password.h"
 #include "platform/user/dialog_manager.h"
+#include "program/password/change_password.h"
 #include "tests/config/config_fixture.h"
 
 namespace {

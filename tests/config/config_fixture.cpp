@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "host/input_script.h"
-#include "password/encoding.h"
+#include "host/headless/input_script.h"
 #include "platform/user/user.h"
-#include "resources/module.h"
+#include "program/password/encoding.h"
+#include "program/resources/module.h"
 #include "tests/saver/saver_state.h"
 
 namespace {

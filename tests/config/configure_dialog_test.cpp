@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "config/configure.h"
-#include "config/configure_dialog.h"
-#include "config/info_box.h"
 #include "platform/faults.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "settings/settings.h"
-#include "shell/help_key.h"
+#include "program/config/configure.h"
+#include "program/config/configure_dialog.h"
+#include "program/config/info_box.h"
+#include "program/settings/settings.h"
+#include "program/shell/help_key.h"
 #include "tests/config/config_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/kernel/kernel.h"
-#include "resources/dialogs.h"
+#include "program/resources/dialogs.h"
 
 namespace dialog_test {
 

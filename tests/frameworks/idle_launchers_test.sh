@@ -18,13 +18,13 @@ if ! $with_x11 && ! $with_sway; then
   echo "SKIP: neither xautolock (with Xvfb, xdotool, imagemagick) nor swayidle (with sway, grim, wtype) is installed"
   exit 77
 fi
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 chmod 755 "$work"
 launcher_pid=""
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 # shellcheck source=../x11/x11_checks.sh
 . "$here/../x11/x11_checks.sh"
 # shellcheck source=../wayland/sway.sh

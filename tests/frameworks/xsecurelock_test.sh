@@ -29,8 +29,8 @@ fi
 work="$(mktemp -d)"
 chmod 755 "$work"
 lock_pid=""
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 # shellcheck source=../x11/x11_checks.sh
 . "$here/../x11/x11_checks.sh"
 cleanup() {

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/png_io.h"
+#include "host/pictures/png_io.h"
 #include "platform/kernel/instance_lock.h"
 #include "test_files.h"
 

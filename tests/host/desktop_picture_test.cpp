@@ -1,5 +1,5 @@
 // The desktop: a file's picture placed on the screen, and the built-in picture.
-#include "host/desktop_picture.h"
+#include "host/pictures/desktop_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The GIF recorder: frames and their delays as giflib reads them back, and the picture
 // that a viewer composes from the partial, transparent frames.
-#include "host/gif_recorder.h"
+#include "host/pictures/gif_recorder.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Input scripts: every kind of line, the key names and prefixes, typed text on the
 // German layout, and errors that name their line without repeating its content.
-#include "host/input_script.h"
+#include "host/headless/input_script.h"
 
 #include <gtest/gtest.h>
 

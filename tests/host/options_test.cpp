@@ -1,7 +1,7 @@
 // Host options: which arguments are host options, where the program's command line
 // starts, and which values are refused with what message.
+#include "host/frameworks/window_id.h"
 #include "host/options.h"
-#include "host/window_id.h"
 
 #include <gtest/gtest.h>
 

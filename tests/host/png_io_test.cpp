@@ -1,5 +1,5 @@
 // PNG files: what is written reads back pixel for pixel, and what is not a PNG says so.
-#include "host/png_io.h"
+#include "host/pictures/png_io.h"
 
 #include <gtest/gtest.h>
 

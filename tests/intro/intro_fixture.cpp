@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "platform/gdi/gdi.h"
-#include "saver/random.h"
-#include "settings/settings.h"
+#include "program/saver/random.h"
+#include "program/settings/settings.h"
 #include "tests/saver/saver_state.h"
 
 namespace intro_test {

@@ -3,9 +3,9 @@
 // service is called.
 #include <gtest/gtest.h>
 
-#include "intro/intro.h"
 #include "intro_fixture.h"
 #include "platform/gdi/gdi.h"
+#include "program/intro/intro.h"
 #include "reference_model.h"
 
 namespace intro_test {

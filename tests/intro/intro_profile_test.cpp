@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "intro/intro.h"
 #include "intro_fixture.h"
 #include "platform/platform.h"
+#include "program/intro/intro.h"
 
 namespace intro_test {
 namespace {

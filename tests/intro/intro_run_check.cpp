@@ -1,9 +1,9 @@
 #include "intro_run_check.h"
 
-#include "intro/intro.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
-#include "saver/random.h"
+#include "program/intro/intro.h"
+#include "program/saver/random.h"
 
 namespace intro_test {
 

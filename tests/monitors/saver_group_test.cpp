@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "host/stop_signal.h"
+#include "host/live/stop_signal.h"
 
 namespace {
 

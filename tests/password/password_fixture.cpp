@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/input_script.h"
-#include "password/encoding.h"
-#include "password/password_notice.h"
-#include "password/password_prompt.h"
+#include "host/headless/input_script.h"
 #include "platform/user/user.h"
-#include "resources/module.h"
-#include "shell/wake.h"
+#include "program/password/encoding.h"
+#include "program/password/password_notice.h"
+#include "program/password/password_prompt.h"
+#include "program/resources/module.h"
+#include "program/shell/wake.h"
 #include "tests/saver/saver_state.h"
 
 std::string Encoded(std::string_view password) {

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "password/password_notice.h"
-#include "password/password_prompt.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/dialog_manager.h"
 #include "platform/user/user.h"
-#include "shell/wake.h"
+#include "program/password/password_notice.h"
+#include "program/password/password_prompt.h"
+#include "program/shell/wake.h"
 #include "tests/password/password_fixture.h"
 
 namespace {

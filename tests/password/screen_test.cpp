@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "shell/wake.h"
+#include "program/shell/wake.h"
 #include "tests/password/password_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "platform/gdi/gdi.h"
-#include "saver/animation.h"
-#include "saver/random.h"
+#include "program/saver/animation.h"
+#include "program/saver/random.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "password/encoding.h"
+#include "program/password/encoding.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "resources/module.h"
-#include "saver/animation.h"
-#include "shell/wake.h"
+#include "program/resources/module.h"
+#include "program/saver/animation.h"
+#include "program/shell/wake.h"
 #include "tests/saver/saver_fixture.h"
 #include "tests/saver/saver_state.h"
 

@@ -3,8 +3,8 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "settings/settings.h"
-#include "shell/help_key.h"
+#include "program/settings/settings.h"
+#include "program/shell/help_key.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "resources/module.h"
-#include "saver/saver_window.h"
-#include "settings/settings.h"
-#include "shell/create_saver_window.h"
-#include "shell/wake.h"
+#include "program/resources/module.h"
+#include "program/saver/saver_window.h"
+#include "program/settings/settings.h"
+#include "program/shell/create_saver_window.h"
+#include "program/shell/wake.h"
 #include "tests/saver/saver_state.h"
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

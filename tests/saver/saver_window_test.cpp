@@ -4,11 +4,11 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
-#include "saver/animation.h"
-#include "saver/saver_window.h"
-#include "settings/settings.h"
-#include "shell/create_saver_window.h"
-#include "shell/wake.h"
+#include "program/saver/animation.h"
+#include "program/saver/saver_window.h"
+#include "program/settings/settings.h"
+#include "program/shell/create_saver_window.h"
+#include "program/shell/wake.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "settings/settings.h"
+#include "program/settings/settings.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "host/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "resources/module.h"
+#include "program/resources/module.h"
 #include "tests/saver/saver_state.h"
 #include "tests/temporary_folder.h"
 

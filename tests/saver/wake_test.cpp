@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/user.h"
-#include "shell/wake.h"
+#include "program/shell/wake.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace {

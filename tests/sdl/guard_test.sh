@@ -8,7 +8,7 @@
 # have the keyboard focus; a wrong password typed through XTEST leaves it running, the
 # right one ends it with status 0. A stolen grab is reported on stderr, and a client
 # that grabs in a loop while the focus moves back and forth never gets the grabs.
-# Usage: guard_test.sh PATH/TO/spiegelflug PATH/TO/sdl_paint_root PATH/TO/sdl_grab_probe
+# Usage: guard_test.sh PATH/TO/spiegelflug PATH/TO/x11_paint_root PATH/TO/sdl_grab_probe
 # Exit status 77 (skipped) when Xvfb, xdotool, xmessage, xprop, ImageMagick or openbox
 # are missing.
 set -uo pipefail
@@ -25,14 +25,14 @@ for tool in Xvfb xdotool xmessage xprop import convert openbox; do
   fi
 done
 
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 saver_pid=""
 wm_pid=""
 message_pid=""
-# shellcheck source=xvfb.sh
-. "$here/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 stop_all() {
   for pid in "$saver_pid" "$message_pid" "$wm_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null

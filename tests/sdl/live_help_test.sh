@@ -16,12 +16,12 @@ for tool in Xvfb xdotool import convert; do
     exit 77
   fi
 done
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 program_pid=""
-# shellcheck source=xvfb.sh
-. "$here/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   stop_xvfb

@@ -18,12 +18,12 @@ for tool in Xvfb xdotool xwininfo import compare; do
     exit 77
   fi
 done
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 saver_pid=""
-# shellcheck source=xvfb.sh
-. "$here/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   stop_xvfb

@@ -36,7 +36,7 @@ fi
 
 # wtype reads its text in the locale's encoding.
 export LC_ALL=C.UTF-8
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 chmod 755 "$work"
@@ -45,8 +45,8 @@ window_pid=""
 holder_pid=""
 # shellcheck source=sway.sh
 . "$here/sway.sh"
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"  # now_ms, write_control_ini
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"  # now_ms, write_control_ini
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null

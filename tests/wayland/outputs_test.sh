@@ -34,7 +34,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export LC_ALL=C.UTF-8
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 chmod 755 "$work"
@@ -42,8 +42,8 @@ saver_pid=""
 helper_pids=""
 # shellcheck source=sway.sh
 . "$here/sway.sh"
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"  # now_ms, write_control_ini
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"  # now_ms, write_control_ini
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   # shellcheck disable=SC2086

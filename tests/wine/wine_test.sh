@@ -23,8 +23,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 # shellcheck source=wine_common.sh
 source "$here/wine_common.sh"
-# shellcheck source=../sdl/xvfb.sh
-source "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+source "$here/../live/xvfb.sh"
 
 stop_all() {
   [ -n "${WINEPREFIX:-}" ] && "$wineserver" -k 2>/dev/null

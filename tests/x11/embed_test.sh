@@ -23,11 +23,11 @@ for tool in Xvfb xwininfo import convert compare; do
     exit 77
   fi
 done
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
 cleanup() {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "password/encoding.h"
+#include "program/password/encoding.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::strlen(argv[1]) > passwordMaximumLength) {

@@ -20,8 +20,8 @@ done
 
 work="$(mktemp -d)"
 saver_pid=""
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   stop_xvfb

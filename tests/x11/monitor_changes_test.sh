@@ -13,7 +13,7 @@
 # show the desktop, or ends with exit_group_ended when a drawing saver cannot connect.
 # Every window of the run names its process (_NET_WM_PID, WM_CLIENT_MACHINE). The SDL
 # window (--screen) follows the monitors as the plain X11 one does.
-# Usage: monitor_changes_test.sh spiegelflug sdl_paint_root x11_test_window
+# Usage: monitor_changes_test.sh spiegelflug x11_paint_root x11_test_window
 #        x11_encode_password x11_hold_clients
 # Exit status 77 (skipped) when Xorg's dummy driver or a tool is missing.
 set -uo pipefail
@@ -31,13 +31,13 @@ for tool in Xorg openbox xdotool xrandr xprop xkill prlimit import convert; do
     exit 77
   fi
 done
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 wm_pid=""
 holder_pid=""
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
 # shellcheck source=xorg_dummy.sh

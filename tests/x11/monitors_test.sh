@@ -8,7 +8,7 @@
 # under openbox, and an override-redirect one, which the server maps on top of all);
 # --monitors primary leaves the other monitor's desktop
 # visible; --monitors span runs one saver centred on the whole desktop.
-# Usage: monitors_test.sh PATH/TO/spiegelflug PATH/TO/sdl_paint_root PATH/TO/x11_test_window
+# Usage: monitors_test.sh PATH/TO/spiegelflug PATH/TO/x11_paint_root PATH/TO/x11_test_window
 # Exit status 77 (skipped) when Xorg's dummy driver, openbox, xdotool or ImageMagick are
 # missing.
 set -uo pipefail
@@ -24,12 +24,12 @@ for tool in Xorg openbox xdotool xmessage xrandr import convert; do
     exit 77
   fi
 done
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 wm_pid=""
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
 # shellcheck source=xorg_dummy.sh

@@ -18,13 +18,13 @@ for tool in xscreensaver xscreensaver-command Xvfb import convert; do
     exit 77
   fi
 done
-export LSAN_OPTIONS="suppressions=$here/../sdl/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../live/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work="$(mktemp -d)"
 chmod 755 "$work"
 daemon_pid=""
-# shellcheck source=../sdl/xvfb.sh
-. "$here/../sdl/xvfb.sh"
+# shellcheck source=../live/xvfb.sh
+. "$here/../live/xvfb.sh"
 # shellcheck source=x11_checks.sh
 . "$here/x11_checks.sh"
 # shellcheck source=xorg_dummy.sh

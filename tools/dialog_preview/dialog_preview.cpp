@@ -1,5 +1,5 @@
 // dialog_preview: renders one of the program's dialog templates, a message box with the
-// stop icon, or the help window with topic 9000 of the help file in resources/, headless
+// stop icon, or the help window with topic 9000 of the help file in program/resources/, headless
 // into a PNG, so that its look can be checked by eye.
 //
 //   dialog_preview TEMPLATE|messagebox|help OUT.png
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "host/headless/headless_backend.h"
-#include "host/png_io.h"
+#include "host/pictures/png_io.h"
 #include "platform/platform.h"
-#include "resources/dialogs.h"
+#include "program/resources/dialogs.h"
 
 using namespace win;
 

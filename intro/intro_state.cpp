@@ -1,3 +1,0 @@
-#include "intro/intro.h"
-
-IntroStateRecord IntroState;

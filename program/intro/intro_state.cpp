@@ -1,0 +1,3 @@
+#include "program/intro/intro.h"
+
+IntroStateRecord IntroState;
