@@ -10,15 +10,6 @@ namespace host {
 
 namespace {
 
-enum class Takes { nothing, value };
-
-struct OptionSpec {
-  std::string_view name;
-  Takes takes;
-  std::string_view value_name;
-  std::string_view meaning;
-};
-
 constexpr OptionSpec option_specs[] = {
     {"--headless", Takes::nothing, "", "no display; the screen lives in memory"},
     {"--screen", Takes::value, "WxH",
@@ -334,6 +325,8 @@ std::vector<std::string> setting_arguments(const Options& options) {
   }
   return words;
 }
+
+std::span<const OptionSpec> host_options() { return option_specs; }
 
 std::string version_text() { return "spiegelflug " SPIEGELFLUG_VERSION "\n"; }
 

@@ -24,7 +24,7 @@
 namespace host {
 
 // Which live backend shows the screen: automatic is Wayland when WAYLAND_DISPLAY names a
-// compositor, else SDL2/X11.
+// compositor, else X11 (through Xlib, or SDL2 where a run needs it).
 enum class BackendChoice { automatic, x11, wayland };
 // Which monitors a live full-screen saver covers, and how.
 enum class MonitorMode {
@@ -93,6 +93,17 @@ std::vector<std::string> setting_arguments(const Options& options);
 
 // The line that --version prints.
 std::string version_text();
+
+// A host option as --help lists it: `value_name` is empty when it takes no value.
+enum class Takes { nothing, value };
+struct OptionSpec {
+  std::string_view name;
+  Takes takes;
+  std::string_view value_name;
+  std::string_view meaning;
+};
+// Every host option, in the order that --help lists them.
+std::span<const OptionSpec> host_options();
 
 // The screen of a window of its own (--window) when --screen asks for none: the saver
 // gets the 640x480 screen of its time, the configuration on its own a screen just large

@@ -1,11 +1,12 @@
 // The narrow interface between the platform and the host that shows it.
 //
 // Contract: the host implements Backend (headless: virtual clock, scripted input, no
-// display; live: SDL2). The platform calls it from its one thread only, from inside
-// GetMessage and the cursor services; the backend never calls into the platform or the
-// program, except the ScreenStorage it was handed, and that only from inside the calls
-// the platform makes to it. The platform never includes SDL or any host header; the host
-// never reaches into platform internals except through platform/platform.h.
+// display; live: X11, Wayland or SDL2). The platform calls it from its one thread only,
+// from inside GetMessage and the cursor services; the backend never calls into the
+// platform or the program, except the ScreenStorage it was handed, and that only from
+// inside the calls the platform makes to it. The platform never includes SDL or any host
+// header; the host never reaches into platform internals except through
+// platform/platform.h.
 #pragma once
 
 #include <cstdint>

@@ -39,7 +39,7 @@ struct SdlOptions {
 std::unique_ptr<win::Backend> make_sdl_backend(const SdlOptions& options, std::string& error);
 
 // The same inside the module (sdl_backend.cpp); make_sdl_backend calls it through
-// sdl_module_entry.
+// the module's entry (sdl_module_entry_name).
 std::unique_ptr<win::Backend> open_sdl_backend(const SdlOptions& options, std::string& error);
 
 // The module's one exported entry, looked up by this name.

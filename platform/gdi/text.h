@@ -40,7 +40,7 @@ TextLayout layout_text(FontFace& face, std::string_view text, UINT format, int w
 char mnemonic_of(std::string_view text);
 
 // Draws one line with its top-left corner at logical (x, y) in `colour` (0x00RRGGBB),
-// clipped to `clip_dc`'s clip.
+// clipped to `dc`'s clip.
 void draw_line(Gdi& gdi, const DeviceContext& dc, FontFace& face, int x, int y,
                const TextLine& line, std::uint32_t colour);
 

@@ -1,7 +1,7 @@
 // The readings of numbers in text that the profile and dialog services apply.
 //
-// Contract: pure functions, no state. GetPrivateProfileInt (kernel/profile.cpp) and
-// GetDlgItemInt (user/dialog_items.cpp) use them, and so does the native Windows build
+// Contract: pure functions, no state. GetPrivateProfileInt (kernel/win_profile.cpp) and
+// GetDlgItemInt (user/win_dialog_int.cpp) use them, and so does the native Windows build
 // (platform/win32), so that a number reads the same over both.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "platform/kernel/profile_file.h"
 
 #include "platform/kernel/ansi.h"
+#include "platform/kernel/number_text.h"
 
 namespace win::kernel {
 
@@ -118,6 +119,12 @@ std::optional<std::string_view> ProfileText::value(std::string_view section,
   // quote character, and dropping them would make it unmatchable.
   return trim(
       std::string_view(text_).substr(line.value_begin, line.content_end - line.value_begin));
+}
+
+std::int16_t ProfileText::int_value(std::string_view section, std::string_view key,
+                                    std::int16_t fallback) const {
+  const std::optional<std::string_view> found = value(section, key);
+  return found ? parse_profile_int(*found) : fallback;
 }
 
 std::optional<std::vector<std::string_view>> ProfileText::keys(std::string_view section) const {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,13 @@ class ProfileText {
 
   // The value of `key` in `section`: the bytes between the '=' and the line end with the
   // surrounding blanks removed and nothing else changed (quotes stay). nullopt when the
-  // section or the key is missing. A
-  // section that stands twice counts as one; of a key that stands twice, the first line
-  // in the file counts.
+  // section or the key is missing. A section that stands twice counts as one; of a key
+  // that stands twice, the first line in the file counts.
   std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
+  // GetPrivateProfileInt's answer: the value read as its number (number_text.h), or
+  // `fallback` when the section or the key is missing.
+  std::int16_t int_value(std::string_view section, std::string_view key,
+                         std::int16_t fallback) const;
   // The names of the keys of `section`, each once, in file order; nullopt when missing.
   std::optional<std::vector<std::string_view>> keys(std::string_view section) const;
 

@@ -9,7 +9,7 @@
 // (RunInterrupted, Ending::failed), so that settings such as password protection never
 // fall back to their defaults in silence.
 // Writers serialise on an advisory lock on a file that only the folder's user can open
-// (private_lock.h), and re-read the file under it, so entries that another process
+// (file_descriptor.h), and re-read the file under it, so entries that another process
 // wrote a moment earlier are never lost. A writer waits for the lock about 2 s at most,
 // and no longer once the backend asks the run to stop.
 //

@@ -1,10 +1,8 @@
 // The kernel functions of win.h (clock, modules and strings, procedure instances, far
 // pointers): each finds the current platform's Kernel and forwards to it. The profile
 // functions have their bridge of their own (win_profile.cpp).
-#include <algorithm>
-#include <cstring>
-
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/text_buffer.h"
 #include "platform/platform.h"
 
 namespace win {
@@ -33,10 +31,8 @@ std::int16_t LoadString(HINSTANCE instance, UINT id, LPSTR buffer, std::int16_t 
   const StringResource* string = Platform::current().kernel().modules().find_string(instance, id);
   // A missing string leaves an empty text rather than whatever the buffer held.
   const std::string_view text = string == nullptr || string->text == nullptr ? "" : string->text;
-  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), count);
-  buffer[count] = '\0';
-  return static_cast<std::int16_t>(count);
+  return static_cast<std::int16_t>(
+      kernel::copy_to_buffer(text, buffer, static_cast<std::size_t>(size)));
 }
 
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR name) {

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/number_text.h"
+#include "platform/kernel/text_buffer.h"
 #include "platform/platform.h"
 
 namespace win {
@@ -21,14 +22,9 @@ std::optional<std::string_view> overridden(LPCSTR file_name, LPCSTR section, LPC
   return Platform::current().kernel().profile_overrides().find(file_name, section, key);
 }
 
-// Copies at most size - 1 bytes and a terminating zero; the count copied. A value that
-// holds a zero byte ends there, as a C string must.
 std::int16_t copy_text(std::string_view text, LPSTR buffer, std::int16_t size) {
-  text = text.substr(0, text.find('\0'));
-  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), count);
-  buffer[count] = '\0';
-  return static_cast<std::int16_t>(count);
+  return static_cast<std::int16_t>(
+      kernel::copy_to_buffer(text, buffer, static_cast<std::size_t>(size)));
 }
 
 // Key names, each with its zero, and one more zero at the end. When they do not fit, the
@@ -63,9 +59,7 @@ std::int16_t GetPrivateProfileInt(LPCSTR section, LPCSTR key, std::int16_t defau
   if (section == nullptr || key == nullptr || fileName == nullptr) return defaultValue;
   if (const auto value = overridden(fileName, section, key)) return kernel::parse_profile_int(*value);
   const std::optional<kernel::ProfileText> text = store().read(fileName);
-  if (!text) return defaultValue;
-  const std::optional<std::string_view> value = text->value(section, key);
-  return value ? kernel::parse_profile_int(*value) : defaultValue;
+  return text ? text->int_value(section, key, defaultValue) : defaultValue;
 }
 
 std::int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,

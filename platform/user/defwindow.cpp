@@ -1,8 +1,7 @@
 // DefWindowProc: what a window does with the messages that its procedure hands on.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
+#include "platform/kernel/text_buffer.h"
 #include "platform/user/geometry.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/user.h"
@@ -56,10 +55,7 @@ LRESULT User::default_window_procedure(HWND hwnd, UINT message, WPARAM wParam,
       auto* buffer = FarPointerTo<char>(lParam);
       if (buffer == nullptr || wParam == 0) return 0;
       // As in Windows, the text is cut to the buffer less the terminating zero.
-      const std::size_t length = std::min<std::size_t>(w->text.size(), wParam - 1u);
-      std::memcpy(buffer, w->text.data(), length);
-      buffer[length] = '\0';
-      return static_cast<LRESULT>(length);
+      return static_cast<LRESULT>(kernel::copy_to_buffer(w->text, buffer, wParam));
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->text.size());

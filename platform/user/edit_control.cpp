@@ -4,9 +4,9 @@
 // ES_PASSWORD shows one '*' per character; the text itself is only ever handed out
 // through WM_GETTEXT and is wiped from memory when replaced or destroyed.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
+#include "platform/kernel/text_buffer.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog_manager.h"
@@ -220,11 +220,7 @@ LRESULT edit_procedure(DialogManager& manager, HWND hwnd, UINT message, WPARAM w
     case WM_GETTEXT: {
       char* buffer = FarPointerTo<char>(lParam);
       if (buffer == nullptr || wParam == 0) return 0;
-      const std::size_t count = std::min<std::size_t>(s->text.size(), wParam - 1u);
-      // An empty field has no storage at all: memcpy must not see its null pointer.
-      if (count > 0) std::memcpy(buffer, s->text.view().data(), count);
-      buffer[count] = '\0';
-      return LRESULT(count);
+      return LRESULT(kernel::copy_to_buffer(s->text.view(), buffer, wParam));
     }
     case WM_GETTEXTLENGTH:
       return LRESULT(s->text.size());

@@ -1,13 +1,14 @@
 // Help files of the help engine (WinHelp): finding one in the help folders and reading
 // its topics.
 //
-// Contract: pure file reading, no windows; used by user/help_engine.cpp. A help file is
-// Windows-1252 text, read whole (at most max_help_file_bytes). Lines end with LF or
-// CR LF. Before the first topic, blank lines and lines that begin with ';' are
-// comments, and "[title] TEXT" names the help window's caption. A line "[N] TITLE",
-// N a context number of 1 to 10 decimal digits (at most 4294967295), begins topic N;
-// the lines up to the next topic are its text, kept line for line without the blank
-// lines at its end. The first topic of a number counts.
+// Contract: pure file reading, no windows; used by the help windows of both builds
+// (user/help_window.h, win32/help_window.h). A help file is Windows-1252 text, read
+// whole (at most max_help_file_bytes). Lines end with LF or CR LF. Before the first
+// topic, blank lines and lines that begin with ';' are comments, and "[title] TEXT"
+// names the help window's caption. A line "[N] TITLE", N a context number of 1 to 10
+// decimal digits (at most 4294967295), begins topic N; the lines up to the next topic
+// are its text, kept line for line without the blank lines at its end. The first topic
+// of a number counts.
 #pragma once
 
 #include <cstdint>

@@ -2,10 +2,8 @@
 // keyboard, message boxes, icons, the system menu, and the window procedures of the
 // system's control classes. Each finds the current platform's dialog manager and hands
 // it to the work in the dialog-manager files (dialog.h, controls.h).
-#include <cstdio>
 #include <string>
 
-#include "platform/kernel/number_text.h"
 #include "platform/user/controls.h"
 #include "platform/user/current.h"
 #include "platform/user/dialog.h"
@@ -82,25 +80,6 @@ HWND GetDlgItem(HWND dialog, std::int16_t id) {
 std::int16_t GetDlgCtrlID(HWND control) {
   const user::Window* w = user::current_user().window(control);
   return w != nullptr && w->is_child() ? std::int16_t(w->id) : 0;
-}
-
-UINT GetDlgItemInt(HWND dialog, std::int16_t id, BOOL* translated, BOOL isSigned) {
-  if (translated != nullptr) *translated = FALSE;
-  const HWND control = GetDlgItem(dialog, id);
-  if (!control) return 0;
-  char buffer[32] = {};
-  GetWindowText(control, buffer, sizeof buffer);
-  const std::optional<long> value = kernel::parse_dialog_int(buffer, isSigned != 0);
-  if (!value) return 0;
-  if (translated != nullptr) *translated = TRUE;
-  return UINT(*value & 0xFFFF);
-}
-
-void SetDlgItemInt(HWND dialog, std::int16_t id, UINT value, BOOL isSigned) {
-  char text[8];
-  if (isSigned != 0) std::snprintf(text, sizeof text, "%d", int(std::int16_t(value)));
-  else std::snprintf(text, sizeof text, "%u", unsigned(value));
-  SetDlgItemText(dialog, id, text);
 }
 
 std::int16_t GetDlgItemText(HWND dialog, std::int16_t id, LPSTR buffer, std::int16_t size) {

@@ -4,8 +4,8 @@
 // Checklist: DialogBox and DialogBoxParam run the templates of the module's resources
 // (generated from program/resources/) with one Win32 dialog procedure in front of the saver's;
 // the numbers of a dialog's controls are taken back when it is destroyed. GetDlgItemInt
-// reads as the platform's does (kernel/number_text.h). The number fields take three
-// characters, as over our platform (number_fields.h). Does not offer modeless
+// and SetDlgItemInt are the platform's own (user/win_dialog_int.cpp). The number
+// fields take three characters, as over our platform (number_fields.h). Does not offer modeless
 // dialogs, DefDlgProc or IsDialogMessage.
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,6 @@
 // number_fields.h names 16-bit styles that <windows.h> makes macros of: it comes first.
 #include "platform/win32/number_fields.h"
 
-#include "platform/kernel/number_text.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/help_window.h"
 #include "platform/win32/messages.h"
@@ -96,28 +95,6 @@ std::int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner,
 void EndDialog(HWND dialog, std::int16_t result) { ::EndDialog(native(dialog), result); }
 
 HWND GetDlgItem(HWND dialog, std::int16_t id) { return wrap(::GetDlgItem(native(dialog), id)); }
-
-UINT GetDlgItemInt(HWND dialog, std::int16_t id, BOOL* translated, BOOL isSigned) {
-  if (translated != nullptr) *translated = FALSE;
-  const ::HWND control = ::GetDlgItem(native(dialog), id);
-  if (control == nullptr) return 0;
-  char buffer[32] = {};
-  GetWindowTextA(control, buffer, sizeof buffer);
-  const std::optional<long> value = kernel::parse_dialog_int(buffer, isSigned != 0);
-  if (!value) return 0;
-  if (translated != nullptr) *translated = TRUE;
-  return UINT(*value & 0xFFFF);
-}
-
-void SetDlgItemInt(HWND dialog, std::int16_t id, UINT value, BOOL isSigned) {
-  char text[8];
-  if (isSigned != 0) {
-    std::snprintf(text, sizeof text, "%d", int(std::int16_t(value)));
-  } else {
-    std::snprintf(text, sizeof text, "%u", unsigned(value));
-  }
-  SetDlgItemTextA(native(dialog), id, text);
-}
 
 std::int16_t GetDlgItemText(HWND dialog, std::int16_t id, LPSTR buffer, std::int16_t size) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';

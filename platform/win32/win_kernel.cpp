@@ -12,15 +12,13 @@
 // platform's own, kernel/text.cpp and kernel/wsprintf.cpp, so that a password encodes
 // the same on both. Does not offer GetModuleHandle, GetCurrentTime, or the lists of
 // sections and keys of GetPrivateProfileString (the saver asks for none).
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string_view>
 
-#include "platform/kernel/number_text.h"
+#include "platform/kernel/text_buffer.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/profile_files.h"
 #include "platform/win32/test_run.h"
@@ -31,14 +29,9 @@ using win32::native;
 
 namespace {
 
-// Copies at most size - 1 bytes and a terminating zero; the count copied. A value that
-// holds a zero byte ends there, as a C string must.
 std::int16_t copy_text(std::string_view text, LPSTR buffer, std::int16_t size) {
-  text = text.substr(0, text.find('\0'));
-  const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), count);
-  buffer[count] = '\0';
-  return static_cast<std::int16_t>(count);
+  return static_cast<std::int16_t>(
+      kernel::copy_to_buffer(text, buffer, static_cast<std::size_t>(size)));
 }
 
 }  // namespace
@@ -47,9 +40,7 @@ std::int16_t GetPrivateProfileInt(LPCSTR section, LPCSTR key, std::int16_t defau
                                   LPCSTR fileName) {
   if (section == nullptr || key == nullptr || fileName == nullptr) return defaultValue;
   const std::optional<kernel::ProfileText> text = win32::read_profile(fileName);
-  if (!text) return defaultValue;
-  const std::optional<std::string_view> value = text->value(section, key);
-  return value ? kernel::parse_profile_int(*value) : defaultValue;
+  return text ? text->int_value(section, key, defaultValue) : defaultValue;
 }
 
 std::int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,

@@ -280,16 +280,24 @@ TEST(Options, SettingsForOneRun) {
   }
 }
 
-TEST(Options, UsageNamesEveryOption) {
+TEST(Options, UsageListsEveryOptionOfTheTableWithItsValueAndMeaning) {
   const std::string usage = host::usage_text();
-  for (const char* name : {"--headless", "--screen WxH", "--desktop FILE.png", "--windows-dir DIR",
-                           "--help-dir DIR", "--clock SECONDS", "--ticks N",
-                           "--snapshot FILE.png", "--record FILE.gif", "--input FILE", "--window",
-                           "--backend x11|wayland", "--help", "--root", "--window-id ID",
-                           "--preview", "--monitors each|span|primary", "--speed MS",
-                           "--delay US", "--objects N", "--x-velocity N", "--y-velocity N",
-                           "--intro KIND", "--fps", "--add-to-xscreensaver", "--version"}) {
-    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  std::size_t option_lines = 0;
+  for (std::size_t at = usage.find("\n  --"); at != std::string::npos;
+       at = usage.find("\n  --", at + 1))
+    ++option_lines;
+  EXPECT_EQ(option_lines, host::host_options().size()) << "--help lists an option twice or "
+                                                          "one that is not in the table";
+  for (const host::OptionSpec& option : host::host_options()) {
+    // An option that takes a value names it, so that --help and "needs a value" say what.
+    EXPECT_EQ(option.takes == host::Takes::value, !option.value_name.empty()) << option.name;
+    std::string entry = "\n  " + std::string(option.name);
+    if (!option.value_name.empty()) entry += " " + std::string(option.value_name);
+    const std::size_t at = usage.find(entry + " ");
+    ASSERT_NE(at, std::string::npos) << option.name;
+    const std::size_t meaning = usage.find_first_not_of(' ', at + entry.size());
+    EXPECT_EQ(usage.substr(meaning, option.meaning.size() + 1), std::string(option.meaning) + "\n")
+        << option.name;
   }
 }
 
