@@ -262,12 +262,6 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
   return {std::move(options), {}};
 }
 
-BackendChoice live_backend(BackendChoice asked, const char* wayland_display) {
-  if (asked != BackendChoice::automatic) return asked;
-  return wayland_display != nullptr && wayland_display[0] != '\0' ? BackendChoice::wayland
-                                                                  : BackendChoice::x11;
-}
-
 std::string usage_text() {
   std::string text =
       "Usage: spiegelflug [host options] [--] [command line]\n"

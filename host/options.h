@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/monitors/monitor_mode.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 
@@ -26,12 +27,6 @@ namespace host {
 // Which live backend shows the screen: automatic is Wayland when WAYLAND_DISPLAY names a
 // compositor, else X11 (through Xlib, or SDL2 where a run needs it).
 enum class BackendChoice { automatic, x11, wayland };
-// Which monitors a live full-screen saver covers, and how.
-enum class MonitorMode {
-  each,     // every monitor its own saver, the one on the primary monitor owning input
-  span,     // one saver over the whole desktop
-  primary,  // the primary monitor only; the others stay as they are
-};
 
 struct Options {
   bool headless = false;
@@ -78,10 +73,6 @@ struct ParsedOptions {
 
 // `arguments` are argv without the program name.
 ParsedOptions parse_options(std::span<const std::string_view> arguments);
-
-// The live backend that runs: `wayland_display` is the environment's WAYLAND_DISPLAY
-// (null when unset). Never automatic.
-BackendChoice live_backend(BackendChoice asked, const char* wayland_display);
 
 // The text that --help prints.
 std::string usage_text();

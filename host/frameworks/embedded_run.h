@@ -10,13 +10,16 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "host/options.h"
 #include "platform/platform.h"
 
 namespace host {
 
-int run_embedded(const Options& options, const win::ModuleResource& module,
-                 const std::filesystem::path& windows_dir);
+// `named_window` is the environment's XSCREENSAVER_WINDOW (empty when unset), the window
+// that --root draws into.
+int run_embedded(const Options& options, const std::string& named_window,
+                 const win::ModuleResource& module, const std::filesystem::path& windows_dir);
 
 }  // namespace host

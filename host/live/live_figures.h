@@ -27,6 +27,11 @@ struct LiveFigures {
   std::uint64_t full_redraw_bytes = 0;
   win::ScreenSize screen;
   long long first_present_epoch_us = -1;  // calendar time, so a script can count from launch
+  // A compositor's backend only, printed when known: the surfaces' commits, the bytes
+  // copied into their buffers, whether the framebuffer lies in a buffer itself.
+  std::optional<std::uint64_t> commits;
+  std::optional<std::uint64_t> copied_bytes;
+  std::optional<bool> lent;
 };
 
 void print_live_figures(const LiveFigures& figures);

@@ -39,6 +39,8 @@ void install_stop_signals() {
   }
 }
 
+std::span<const int> stop_signal_numbers() { return stop_signals; }
+
 int stop_signal() { return received_signal; }
 
 void request_end(ExitStatus status) {

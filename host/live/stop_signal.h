@@ -9,11 +9,15 @@
 // (on a display, the display library's, which wakes its wait for events).
 #pragma once
 
+#include <span>
+
 #include "host/exit_status.h"
 
 namespace host {
 
 void install_stop_signals();
+// SIGINT, SIGTERM and SIGHUP: the signals that the handlers record.
+std::span<const int> stop_signal_numbers();
 // The signal that asked the run to end, or 0.
 int stop_signal();
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "host/options.h"
+#include "host/monitors/monitor_mode.h"
 #include "platform/backend.h"
 
 namespace host::monitors {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/pictures/desktop_picture.h"
-#include "host/pictures/png_io.h"
+#include "host/live/desktop_file.h"
 #include "host/sdl/x11_grab.h"
 #include "host/x11/shared_memory.h"
 
@@ -43,12 +43,9 @@ std::optional<ScreenPixels> initial_picture(const std::string& desktop_file,
                                             std::unique_ptr<RootWindowGrab> grab,
                                             std::string& error) {
   if (!desktop_file.empty()) {
-    std::optional<Image> picture = read_png(desktop_file, error);
-    if (!picture) {
-      error = "--desktop " + error;
-      return std::nullopt;
-    }
-    return ScreenPixels{centred_desktop(*picture, screen), nullptr};
+    std::optional<std::vector<std::uint32_t>> picture = live::load_desktop_file(desktop_file, screen, error);
+    if (!picture) return std::nullopt;
+    return ScreenPixels{std::move(*picture), nullptr};
   }
   if (grab) {
     const win::PixelRect& area = grab->area();

@@ -19,20 +19,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/live/first_present.h"
+#include "host/live/live_clock.h"
 #include "host/live/live_figures.h"
-#include "host/live/stop_signal.h"
 #include "host/sdl/initial_picture.h"
 #include "host/sdl/sdl_input.h"
 #include "host/sdl/sdl_presenter.h"
 #include "host/sdl/sdl_window.h"
+#include "host/live/stop_signal.h"
 #include "host/x11/shared_memory.h"
 #include "platform/platform.h"
 
@@ -62,14 +62,13 @@ class SdlBackend final : public win::Backend {
  public:
   SdlBackend(WindowMode mode, win::ScreenSize screen, SDL_Rect display, ScreenPixels picture,
              std::function<CoverStart()> on_window_open)
-      : on_window_open_(std::move(on_window_open)),
+      : first_present_(clock_, std::move(on_window_open)),
         mode_(mode),
         screen_(screen),
         display_(display),
         picture_(std::move(picture)),
         presenter_(screen, live_figures_wanted() ? CountChanges::yes : CountChanges::no,
                    picture_.shared),
-        start_ticks_(SDL_GetTicks64()),
         stats_(live_figures_wanted()) {}
 
   ~SdlBackend() override {
@@ -93,19 +92,17 @@ class SdlBackend final : public win::Backend {
 
   void share_screen(win::ScreenStorage* storage) override { presenter_.share(storage); }
 
-  // SDL's own clock, so that a wait of SDL_WaitEventTimeout ends exactly at a deadline
-  // of this clock and never a millisecond before it (which would cost a second wait).
-  std::uint32_t now_ms() override { return static_cast<std::uint32_t>(SDL_GetTicks64() - start_ticks_); }
+  std::uint32_t now_ms() override { return clock_.now_ms(); }
 
-  std::int64_t calendar_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+  std::int64_t calendar_seconds() override { return live::calendar_seconds(); }
 
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
-    open_window();
+    first_present_.open([this](CoverStart covers) { open_window(std::move(covers)); });
     presenter_.present(screen, damage);
-    note_present();
+    first_present_.note_present();
   }
 
   void cursor_changed(const win::CursorState& cursor) override {
@@ -123,24 +120,18 @@ class SdlBackend final : public win::Backend {
   bool stop_requested() override { return stop_ || stop_signal() != 0 || end_requested(); }
 
  private:
-  // Opens the window if it is not open yet; a window that cannot open ends the run.
-  void open_window();
+  // A window that cannot open ends the run.
+  void open_window(CoverStart covers);
   // The next SDL event (1), or 0 after timeout_ms; the window's guard, if any, waits.
   int next_event(SDL_Event& event, std::optional<int> timeout_ms);
   // Handles one SDL event; true when it became `out`.
   bool take_event(const SDL_Event& event, win::InputEvent& out);
   void print_stats();
-  // Remembers when the first frame went to the display.
-  void note_present() {
-    if (first_present_ms_) return;
-    first_present_ms_ = now_ms();
-    // Calendar time too, so that a benchmark can count from the program's launch.
-    first_present_epoch_us_ = std::chrono::duration_cast<std::chrono::microseconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count();
-  }
 
-  std::function<CoverStart()> on_window_open_;
+  // SDL's own ticks, so that a wait of SDL_WaitEventTimeout ends exactly at a deadline
+  // of this clock and never a millisecond before it (which would cost a second wait).
+  live::LiveClock clock_{[] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }};
+  live::FirstPresent first_present_;
   WindowMode mode_;
   win::ScreenSize screen_;
   SDL_Rect display_;
@@ -151,17 +142,10 @@ class SdlBackend final : public win::Backend {
   std::unique_ptr<SdlWindow> window_;
   bool pointer_visible_ = false;
   bool stop_ = false;
-  Uint64 start_ticks_;
   bool stats_;
-  std::optional<std::uint32_t> first_present_ms_;
-  long long first_present_epoch_us_ = -1;
-  std::optional<std::uint32_t> window_open_ms_;
 };
 
-void SdlBackend::open_window() {
-  if (window_) return;
-  CoverStart covers;
-  if (on_window_open_) covers = std::exchange(on_window_open_, nullptr)();
+void SdlBackend::open_window(CoverStart covers) {
   std::string error;
   window_ = SdlWindow::open(mode_, screen_, display_, error);
   if (!window_) {
@@ -171,7 +155,6 @@ void SdlBackend::open_window() {
   if (InputGuard* guard = window_->guard()) guard->keep_covers(std::move(covers));
   window_->show_pointer(pointer_visible_);
   presenter_.attach(window_->get());
-  window_open_ms_ = now_ms();
 }
 
 int SdlBackend::next_event(SDL_Event& event, std::optional<int> timeout_ms) {
@@ -229,7 +212,7 @@ bool SdlBackend::take_event(const SDL_Event& event, win::InputEvent& out) {
 win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
                                         win::InputEvent& out) {
   // Input needs the window; waiting without one could not even see a signal promptly.
-  open_window();
+  first_present_.open([this](CoverStart covers) { open_window(std::move(covers)); });
   for (;;) {
     if (stop_) {
       // Not `never`, which would read as a run that can receive nothing more: GetMessage
@@ -239,7 +222,7 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
     // A window that was shown, exposed or resized gets its picture back before the
     // wait, and only once however many such events came together.
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && presenter_.redraw_if_pending()) {
-      note_present();  // the first frame may be the screen as the window opened
+      first_present_.note_present();  // the first frame may be the screen as the window opened
     }
     SDL_Event event;
     int got = 0;
@@ -247,13 +230,11 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
       got = next_event(event, std::nullopt);
       if (got == 0) return win::WaitOutcome::never;  // the display is gone
     } else {
-      // Signed difference, so a deadline already passed waits not at all.
-      const auto remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
-      got = next_event(event, std::max<std::int32_t>(remaining, 0));
+      got = next_event(event, std::max<std::int32_t>(clock_.until(*deadline_ms), 0));
       if (got == 0) {
         // On the same clock the wait ends at the deadline, so a tick is one wake-up; a
         // wait that still ends early waits out the rest in the next round.
-        if (static_cast<std::int32_t>(*deadline_ms - now_ms()) <= 0) return win::WaitOutcome::deadline;
+        if (clock_.until(*deadline_ms) <= 0) return win::WaitOutcome::deadline;
         continue;
       }
     }
@@ -269,9 +250,7 @@ win::WaitOutcome SdlBackend::wait_input(std::optional<std::uint32_t> deadline_ms
 void SdlBackend::print_stats() {
   const PresentStats& stats = presenter_.stats();
   LiveFigures figures;
-  figures.run_ms = now_ms();
-  figures.window_open_ms = window_open_ms_;
-  figures.first_present_ms = first_present_ms_;
+  first_present_.fill(figures);
   figures.presents = stats.presents;
   figures.damaged_bytes = stats.damaged_pixels * 4;
   if (stats.changes_counted) figures.changed_bytes = stats.changed_pixels * 4;
@@ -279,7 +258,6 @@ void SdlBackend::print_stats() {
   figures.full_redraws = stats.full_redraws;
   figures.full_redraw_bytes = stats.full_redraw_pixels * 4;
   figures.screen = screen_;
-  figures.first_present_epoch_us = first_present_epoch_us_;
   print_live_figures(figures);
 }
 

@@ -1,6 +1,6 @@
 // The live backend: the screen on a real display through SDL2.
 //
-// Contract: host/run.cpp calls make_sdl_backend for a live run that the plain X11 and
+// Contract: host/live/backend_start.cpp calls make_sdl_backend for a live run that the plain X11 and
 // Wayland backends do not serve. Only host/sdl includes SDL, and host/sdl lives in a
 // module of its own (spiegelflug-sdl.so) that make_sdl_backend loads on first use, so
 // that a run without SDL loads neither it nor the dozens of libraries behind it. The

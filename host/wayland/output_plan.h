@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/monitors/monitor_mode.h"
 #include "platform/backend.h"
 
 namespace host::wayland {

@@ -5,48 +5,43 @@
 // covered at once and one that goes takes only its own part with it), screen size (the
 // owner's output in pixels at the start, or the box around all of them; it stays), the
 // initial screen (the --desktop file, else a copy of each output through screencopy,
-// taken before any surface of ours exists, else the built-in desktop), the real clock,
-// waits for input that poll the compositor's connection and the signal pipe until the
-// deadline (no polling loop), keyboard and pointer input (wayland_input.cpp), the
+// taken before any surface of ours exists, else the built-in desktop), the live kit's
+// clock and its wait on the compositor's connection until the deadline or a key's
+// repeat (no polling loop), keyboard and pointer input (wayland_input.cpp), the
 // covering surfaces and their protection (wayland_surface.cpp; with the layer shell, an
 // input inhibitor sends all of the seat's input to the saver while it runs, as a grab
 // does on X11), presenting damage (wayland_presenter.cpp), the drawing-only savers of
-// the other outputs, SIGINT and SIGTERM as a request to stop, the SPIEGELFLUG_STATS=1
+// the other outputs, the stop signals as a request to stop, the SPIEGELFLUG_STATS=1
 // figures on stderr at the end.
 // Before anything is covered it makes sure that keys can be read for the whole run
 // (the keymap and the compose table loaded, descriptors to spare for the keymaps and
 // buffers still to come); it refuses to cover otherwise.
 // Does not implement: warping the pointer (Wayland lets no client do it), --window and
-// --screen (host/run.cpp refuses them here).
+// --screen (host/option_checks.cpp refuses them here).
 // The surfaces open at the first present or wait, not earlier: a saver that ends at
 // once (another copy runs) shows nothing.
 #include "host/wayland/wayland_backend.h"
 
 #include <dirent.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <deque>
-#include <map>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <vector>
 
+#include "host/live/desktop_file.h"
+#include "host/live/first_present.h"
+#include "host/live/live_clock.h"
+#include "host/live/signal_wait.h"
 #include "host/live/live_figures.h"
 #include "host/live/stop_signal.h"
-#include "host/monitors/monitor_plan.h"
-#include "host/pictures/desktop_picture.h"
-#include "host/pictures/png_io.h"
+#include "host/wayland/drawing_savers.h"
+#include "host/wayland/first_screen.h"
 #include "host/wayland/output_plan.h"
-#include "host/wayland/screencopy.h"
-#include "host/wayland/signal_pipe.h"
 #include "host/wayland/wayland_display.h"
 #include "host/wayland/wayland_input.h"
 #include "host/wayland/wayland_presenter.h"
@@ -60,16 +55,12 @@ namespace {
 
 using namespace host::wayland;
 
-// How long the compositor may take to answer the first configure or a screencopy.
-constexpr int compositor_answer_ms = 2000;
 // Descriptors that must stay free once the screen is covered: a keymap arrives as one
 // (a seat whose keyboard appears later sends it at the first key), every new buffer's
 // memory is one while it is mapped, the cursor theme keeps one, each output that comes
 // costs its drawing-only saver four, and the prompt reads its files. The client library
 // cannot take a descriptor the process has no room for: the connection breaks.
 constexpr int spare_descriptors = 16;
-// The screen of a drawing-only saver whose output is gone before it could see it.
-constexpr int absent_output_width = 640, absent_output_height = 480;
 
 // One surface of the screen: the output it covers and the screen pixels it shows
 // (none for a clear or black surface).
@@ -91,12 +82,6 @@ bool same_cover(const Part& part, const Part& wanted) {
          part.pointer == wanted.pointer && part.scale == wanted.scale;
 }
 
-// Where an output lies in the compositor's layout, which counts logical pixels.
-win::PixelRect layout_area(const Output& output) {
-  return {output.x, output.y, output.x + output.width() / output.scale,
-          output.y + output.height() / output.scale};
-}
-
 // The descriptors this process may still open; nothing where the system does not tell.
 std::optional<long> free_descriptors() {
   rlimit limit{};
@@ -111,22 +96,15 @@ std::optional<long> free_descriptors() {
   return static_cast<long>(limit.rlim_cur) - open;
 }
 
-// A drawing-only saver of another output and the descriptor that tells its end.
-struct DrawingSaver {
-  std::unique_ptr<monitors::SaverGroup> group;
-  int pidfd = -1;
-};
-
 class WaylandBackend final : public win::Backend {
  public:
   WaylandBackend(std::unique_ptr<Display> display, const WaylandOptions& options,
-                 CoverLayout layout, std::vector<std::uint32_t> picture,
-                 std::chrono::steady_clock::time_point start)
-      : display_(std::move(display)),
-        start_drawing_saver_(options.start_drawing_saver),
+                 wayland::CoverLayout layout, std::vector<std::uint32_t> picture, live::LiveClock clock)
+      : clock_(clock),
+        display_(std::move(display)),
+        savers_(options.start_drawing_saver),
         layout_(std::move(layout)),
         source_(layout_.screen, std::move(picture)),
-        start_(start),
         stats_(live_figures_wanted()) {
     if (layout_.drawing_only_output.empty()) seat_ = std::make_unique<Seat>(*display_, queue_);
   }
@@ -134,7 +112,7 @@ class WaylandBackend final : public win::Backend {
   ~WaylandBackend() override {
     if (stats_) print_stats();
     // The other outputs' savers end first: their surfaces lie above ours.
-    while (!savers_.empty()) end_saver(std::string(savers_.begin()->first));
+    savers_.end_all();
     if (inhibitor_ != nullptr) zwlr_input_inhibitor_v1_destroy(inhibitor_);
     // The presenters go before their surfaces, the seat before the connection.
     for (Part& part : parts_) part.presenter.reset();
@@ -155,19 +133,15 @@ class WaylandBackend final : public win::Backend {
     source_.share(storage);
   }
 
-  std::uint32_t now_ms() override {
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-  }
+  std::uint32_t now_ms() override { return clock_.now_ms(); }
 
-  std::int64_t calendar_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+  std::int64_t calendar_seconds() override { return live::calendar_seconds(); }
 
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
 
   void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
-    open_surfaces();
+    first_present_.open([this](CoverStart) { open_surfaces(); });
     for (Part& part : parts_) {
       if (part.presenter) part.presenter->present(screen, damage);
     }
@@ -184,13 +158,13 @@ class WaylandBackend final : public win::Backend {
   bool stop_requested() override {
     // The SIGTERM that a drawing-only saver's end brings (host/monitors) comes after that
     // saver's end, which its descriptor already tells.
-    if (stop_signal() != 0) note_ended_savers();
-    return stop_ || stop_signal() != 0 || end_requested();
+    if (stop_signal() != 0) savers_.note_ended();
+    return stop_signal() != 0 || end_requested();
   }
 
  private:
   // Checks that the run can read keys, opens and maps the first plan's surfaces and
-  // takes the seat, if not done yet. Refuses the run where it cannot.
+  // takes the seat. Refuses the run where it cannot.
   void open_surfaces();
   // Brings the surfaces and the drawing-only savers in line with the outputs as they are
   // now. At the start, a surface that cannot be made refuses the run; later it is said
@@ -199,9 +173,6 @@ class WaylandBackend final : public win::Backend {
   // Opens and shows the surfaces of `parts` that have none; false with `error` set when
   // one cannot be made (the others are shown).
   bool show_new(std::vector<Part>& parts, std::string& error);
-  void start_saver(const std::string& output);
-  void end_saver(const std::string& output);
-  void note_ended_savers();
 
   // Nothing covered yet, and nothing will be: the run ends with exit_cannot_cover.
   [[noreturn]] void refuse(const std::string& message);
@@ -209,28 +180,24 @@ class WaylandBackend final : public win::Backend {
   [[noreturn]] void connection_lost();
   void print_stats();
 
+  live::LiveClock clock_;
+  live::FirstPresent first_present_{clock_};
   std::unique_ptr<Display> display_;
-  std::function<std::unique_ptr<monitors::SaverGroup>(const std::string&, std::string&)>
-      start_drawing_saver_;
-  CoverLayout layout_;
+  DrawingSavers savers_;
+  wayland::CoverLayout layout_;
   ScreenSource source_;
   std::deque<win::InputEvent> queue_;
   std::unique_ptr<Seat> seat_;  // null for a drawing-only saver
   std::vector<Part> parts_;     // the owner's drawn part first, if it has one
   const Output* owner_output_ = nullptr;
-  std::map<std::string, DrawingSaver> savers_;  // by output name
-  std::set<std::string> no_saver_;              // outputs whose saver could not start
-  bool opened_ = false;
   zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
-  bool stop_ = false;
-  std::chrono::steady_clock::time_point start_;
   bool stats_;
-  std::optional<std::uint32_t> first_frame_ms_;
 };
 
 void WaylandBackend::refuse(const std::string& message) {
   std::fprintf(stderr, "spiegelflug: the saver covers nothing: %s\n", message.c_str());
-  request_end(exit_cannot_cover);
+  // A stop signal that cut a wait for the compositor short ends the run as the signal's.
+  if (stop_signal() == 0) request_end(exit_cannot_cover);
   // present() and wait_input() run inside GetMessage, which ends the run this way.
   throw win::RunInterrupted{win::RunResult::Ending::stopped, {}};
 }
@@ -247,18 +214,13 @@ void WaylandBackend::connection_lost() {
     std::fputs("spiegelflug: the connection to the Wayland compositor broke; the screen stays "
                "covered until the saver is ended (SIGTERM)\n",
                stderr);
-    pollfd signal{signal_pipe_fd(), POLLIN, 0};
-    while (stop_signal() == 0 && !take_signal()) {
-      if (signal.fd < 0) pause();
-      else poll(&signal, 1, -1);
+    while (live::wait_for({}, -1) != live::Waited::signaled) {
     }
   }
   throw win::RunInterrupted{win::RunResult::Ending::stopped, {}};
 }
 
 void WaylandBackend::open_surfaces() {
-  if (opened_) return;
-  opened_ = true;
   std::string error;
   if (seat_) {
     // The first round brings the seat's keyboard, the second its keymap.
@@ -282,7 +244,6 @@ void WaylandBackend::open_surfaces() {
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(display_->inhibit_manager());
   }
   if (!display_->roundtrip()) connection_lost();
-  first_frame_ms_ = now_ms();
 }
 
 bool WaylandBackend::show_new(std::vector<Part>& parts, std::string& error) {
@@ -341,7 +302,7 @@ void WaylandBackend::replan(bool at_start) {
     places.push_back({output.name, layout_area(output), output.width(), output.height()});
   }
   std::vector<Part> next;
-  for (const PlannedPart& planned : plan_parts(places, primary, owner, layout_, no_saver_)) {
+  for (const PlannedPart& planned : plan_parts(places, primary, owner, layout_, savers_.failed())) {
     Part wanted;
     wanted.output = usable[planned.output];
     wanted.paint = planned.paint;
@@ -393,64 +354,16 @@ void WaylandBackend::replan(bool at_start) {
   for (const Part& part : parts_) {
     if (part.paint == Paint::clear) wanted_savers.insert(part.output->name);
   }
-  for (auto it = savers_.begin(); it != savers_.end();) {
-    const std::string name = (it++)->first;
-    if (!wanted_savers.contains(name)) end_saver(name);
-  }
-  bool failed = false;
-  for (const std::string& name : wanted_savers) {
-    if (savers_.contains(name)) continue;
-    start_saver(name);
-    failed = failed || no_saver_.contains(name);
-  }
+  const bool started = savers_.follow(wanted_savers);
   display_->forget_gone_outputs();
   // An output whose saver did not start is covered black instead.
-  if (failed) replan(false);
-}
-
-void WaylandBackend::start_saver(const std::string& output) {
-  std::string error = "this program cannot start itself";
-  std::unique_ptr<monitors::SaverGroup> group;
-  try {
-    if (start_drawing_saver_) group = start_drawing_saver_(output, error);
-  } catch (const std::system_error& failure) {
-    // No thread to watch it (out of threads or memory): the output is covered all the
-    // same, and the run goes on.
-    error = failure.what();
-  }
-  if (!group) {
-    std::fprintf(stderr, "spiegelflug: the saver of output %s cannot start (%s); it is covered "
-                         "black\n", output.c_str(), error.c_str());
-    no_saver_.insert(output);
-    return;
-  }
-  DrawingSaver& saver = savers_[output];
-  const std::vector<pid_t> pids = group->pids();
-  saver.pidfd = pids.empty() ? -1 : static_cast<int>(syscall(SYS_pidfd_open, pids.front(), 0));
-  saver.group = std::move(group);
-}
-
-void WaylandBackend::end_saver(const std::string& output) {
-  const auto found = savers_.find(output);
-  if (found == savers_.end()) return;
-  if (found->second.pidfd >= 0) close(found->second.pidfd);
-  savers_.erase(found);  // the group's destructor ends it and waits
-}
-
-void WaylandBackend::note_ended_savers() {
-  for (auto& [output, saver] : savers_) {
-    pollfd ended{saver.pidfd, POLLIN, 0};
-    // A saver whose descriptor could not be had (already gone at once) counts as ended.
-    if (saver.pidfd < 0 || (poll(&ended, 1, 0) == 1 && (ended.revents & POLLIN) != 0)) {
-      request_end(exit_group_ended);
-    }
-  }
+  if (!started) replan(false);
 }
 
 win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
                                             win::InputEvent& out) {
   // Input needs the surfaces.
-  open_surfaces();
+  first_present_.open([this](CoverStart) { open_surfaces(); });
   for (;;) {
     // An output that came, went or changed, or a surface the compositor closed: the
     // surfaces follow at once.
@@ -476,7 +389,7 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
     if (seat_) next_repeat = seat_->repeat(std::chrono::steady_clock::now());
     const bool input = !queue_.empty();
     std::int32_t remaining = -1;
-    if (deadline_ms) remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
+    if (deadline_ms) remaining = clock_.until(*deadline_ms);
     if (input || (deadline_ms && remaining <= 0)) {
       // The platform draws next: the framebuffer must not lie where the compositor reads.
       for (Part& part : parts_) {
@@ -494,13 +407,8 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
       const int repeat_ms = static_cast<int>(next_repeat->count());
       wait_ms = wait_ms < 0 ? repeat_ms : std::min(wait_ms, repeat_ms);
     }
-    switch (display_->dispatch_once(wait_ms, signal_pipe_fd())) {
-      case Display::Dispatched::broken: connection_lost();
-      case Display::Dispatched::extra_ready:
-        if (take_signal()) stop_ = true;
-        break;
-      case Display::Dispatched::events: break;
-    }
+    // A stop signal ends the wait; stop_requested() sees it at the top.
+    if (display_->dispatch_once(wait_ms) == Display::Dispatched::broken) connection_lost();
   }
 }
 
@@ -516,64 +424,25 @@ void WaylandBackend::print_stats() {
     sum.committed_pixels += stats.committed_pixels;
     sum.lent = sum.lent || stats.lent;
   }
-  std::fprintf(stderr,
-               "spiegelflug: stats: run_ms %u window_open_ms %lld first_present_ms %lld "
-               "presents %llu commits %llu damaged_bytes %llu copied_bytes %llu "
-               "window_bytes %llu lent %d screen %dx%d\n",
-               now_ms(), first_frame_ms_ ? static_cast<long long>(*first_frame_ms_) : -1LL,
-               first_frame_ms_ ? static_cast<long long>(*first_frame_ms_) : -1LL,
-               static_cast<unsigned long long>(sum.presents),
-               static_cast<unsigned long long>(sum.commits),
-               static_cast<unsigned long long>(sum.damaged_pixels * 4),
-               static_cast<unsigned long long>(sum.copied_pixels * 4),
-               static_cast<unsigned long long>(sum.committed_pixels * 4), sum.lent ? 1 : 0,
-               layout_.screen.width, layout_.screen.height);
-}
-
-// The screen's size and the layout the plans go by; nothing with `error` set when the
-// compositor has no output.
-std::optional<CoverLayout> first_layout(const Display& display, const WaylandOptions& options,
-                                        std::string& error) {
-  CoverLayout layout;
-  layout.mode = options.monitors;
-  layout.drawing_only_output = options.drawing_only_output;
-  if (!options.drawing_only_output.empty()) {
-    for (const Output& output : display.outputs()) {
-      if (output.name != options.drawing_only_output || !output.usable()) continue;
-      layout.screen = {output.width(), output.height()};
-      return layout;
-    }
-    // The output went between the owner's start of this saver and now: it waits, as for
-    // an output that goes later, until the owner ends it (an end of its own would end
-    // the owner's run too).
-    layout.screen = {absent_output_width, absent_output_height};
-    return layout;
-  }
-  std::vector<monitors::Monitor> known;
-  for (const Output& output : display.outputs()) {
-    if (output.usable()) known.push_back({layout_area(output), &output == display.primary_output()});
-  }
-  const monitors::MonitorPlan plan = monitors::plan_monitors(known, options.monitors);
-  const Output* primary = display.primary_output();
-  if (!plan.owner || primary == nullptr) {
-    error = "the Wayland compositor has no output to show the screen on";
-    return std::nullopt;
-  }
-  if (options.monitors == MonitorMode::span) {
-    // Outputs of scale 1 show one screen pixel each.
-    layout.span_box = *plan.owner;
-    layout.screen = {plan.owner->right - plan.owner->left, plan.owner->bottom - plan.owner->top};
-  } else {
-    layout.screen = {primary->width(), primary->height()};
-  }
-  return layout;
+  LiveFigures figures;
+  first_present_.fill(figures);
+  // The surfaces show the screen the moment they open.
+  figures.first_present_ms = figures.window_open_ms;
+  figures.presents = sum.presents;
+  figures.damaged_bytes = sum.damaged_pixels * 4;
+  figures.window_bytes = sum.committed_pixels * 4;
+  figures.screen = layout_.screen;
+  figures.commits = sum.commits;
+  figures.copied_bytes = sum.copied_pixels * 4;
+  figures.lent = sum.lent;
+  print_live_figures(figures);
 }
 
 }  // namespace
 
 std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options,
                                                    std::string& error) {
-  const auto start = std::chrono::steady_clock::now();
+  const live::LiveClock clock;
   std::unique_ptr<Display> display = Display::connect(error);
   if (!display) return nullptr;
   WaylandOptions plan = options;
@@ -585,49 +454,21 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
     std::fputs("spiegelflug: without the layer shell one saver spans all outputs\n", stderr);
     plan.monitors = MonitorMode::span;
   }
-  std::optional<CoverLayout> layout = first_layout(*display, plan, error);
+  std::optional<wayland::CoverLayout> layout = first_layout(*display, plan, error);
   if (!layout) return nullptr;
   const win::ScreenSize screen = layout->screen;
   std::vector<std::uint32_t> picture;
   if (!options.desktop_file.empty()) {
-    std::optional<Image> file = read_png(options.desktop_file, error);
-    if (!file) {
-      error = "--desktop " + error;
-      return nullptr;
-    }
-    picture = centred_desktop(*file, screen);
+    std::optional<std::vector<std::uint32_t>> file = live::load_desktop_file(options.desktop_file, screen, error);
+    if (!file) return nullptr;
+    picture = std::move(*file);
   } else {
-    // The desktop as each output shows it, before anything of ours covers it; the
-    // built-in desktop where a copy cannot be had.
-    picture = builtin_desktop(screen);
-    for (const Output& output : display->outputs()) {
-      if (!output.usable()) continue;
-      win::PixelRect area{0, 0, output.width(), output.height()};
-      if (layout->mode == MonitorMode::span) {
-        const win::PixelRect place = layout_area(output);
-        area = {place.left - layout->span_box.left, place.top - layout->span_box.top,
-                place.left - layout->span_box.left + output.width(),
-                place.top - layout->span_box.top + output.height()};
-      } else if (layout->drawing_only_output.empty() ? &output != display->primary_output()
-                                                     : output.name != layout->drawing_only_output) {
-        continue;
-      }
-      std::optional<Capture> capture = capture_output(*display, output, compositor_answer_ms);
-      if (!capture || capture->width != output.width() || capture->height != output.height()) {
-        continue;
-      }
-      const int width = std::min(area.right, screen.width) - area.left;
-      for (int y = area.top; y < std::min(area.bottom, screen.height); ++y) {
-        std::copy_n(capture->pixels.begin() + static_cast<std::ptrdiff_t>(y - area.top) * capture->width,
-                    width, picture.begin() + static_cast<std::ptrdiff_t>(y) * screen.width + area.left);
-      }
-    }
+    picture = desktop_copy(*display, *layout);
   }
-  install_signal_pipe();
   WaylandOptions kept = options;
   if (plan.monitors != MonitorMode::each) kept.start_drawing_saver = nullptr;
   return std::make_unique<WaylandBackend>(std::move(display), kept, std::move(*layout),
-                                          std::move(picture), start);
+                                          std::move(picture), clock);
 }
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // The Wayland backend: the screen on the outputs of a Wayland compositor.
 //
-// Contract: host/run.cpp calls make_wayland_backend when the run is live and the
-// Wayland backend is chosen (host/options.h, live_backend). Only host/wayland includes
+// Contract: host/live/backend_start.cpp calls make_wayland_backend when the Wayland
+// backend is chosen (host/live/backend_choice.h). Only host/wayland includes
 // the Wayland client library and xkbcommon.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/monitors/saver_group.h"
-#include "host/options.h"
+#include "host/monitors/monitor_mode.h"
 #include "platform/backend.h"
 
 namespace host {

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+
+#include "host/live/signal_wait.h"
 
 #include "wlr-input-inhibitor-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
@@ -297,15 +298,9 @@ const Output* Display::primary_output() const {
 
 bool Display::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
 
-long long Display::now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 bool Display::dispatch_pending() { return wl_display_dispatch_pending(display_) >= 0; }
 
-Display::Dispatched Display::dispatch_once(int timeout_ms, int extra_fd) {
+Display::Dispatched Display::dispatch_once(int timeout_ms) {
   // The libwayland way to wait on the socket: claim the read, flush, poll, read.
   while (wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0) return Dispatched::broken;
@@ -315,20 +310,19 @@ Display::Dispatched Display::dispatch_once(int timeout_ms, int extra_fd) {
     wl_display_cancel_read(display_);
     return Dispatched::broken;
   }
-  pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {extra_fd, POLLIN, 0}};
-  const int ready = poll(fds, extra_fd >= 0 ? 2 : 1, timeout_ms);
-  if (ready < 0 && errno != EINTR) {
+  pollfd connection{wl_display_get_fd(display_), POLLIN, 0};
+  const live::Waited waited = live::wait_for({&connection, 1}, timeout_ms);
+  if (waited == live::Waited::failed) {
     wl_display_cancel_read(display_);
     return Dispatched::broken;
   }
-  if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+  if (waited == live::Waited::ready) {
     if (wl_display_read_events(display_) < 0) return Dispatched::broken;
   } else {
     wl_display_cancel_read(display_);
   }
   if (wl_display_dispatch_pending(display_) < 0) return Dispatched::broken;
-  return ready > 0 && extra_fd >= 0 && (fds[1].revents & POLLIN) != 0 ? Dispatched::extra_ready
-                                                                       : Dispatched::events;
+  return waited == live::Waited::signaled ? Dispatched::signaled : Dispatched::events;
 }
 
 }  // namespace host::wayland

@@ -18,6 +18,8 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+
+#include "host/live/live_clock.h"
 #include <list>
 #include <memory>
 #include <string>
@@ -97,28 +99,27 @@ class Display {
   // when the connection broke.
   bool roundtrip();
   // Reads and handles the compositor's events until `done()` holds, for at most
-  // timeout_ms; false when it did not come to hold (or the connection broke).
+  // timeout_ms; false when it did not come to hold (the connection broke, or a stop
+  // signal ended the wait).
   template <class Done>
   bool dispatch_until(Done done, int timeout_ms) {
-    const long long until = now_ms() + timeout_ms;
+    const live::LiveClock clock;
     while (!done()) {
-      const long long left = until - now_ms();
-      if (left <= 0 || dispatch_once(static_cast<int>(left), -1) == Dispatched::broken) {
-        return false;
-      }
+      const std::int32_t left = clock.until(static_cast<std::uint32_t>(timeout_ms));
+      if (left <= 0 || dispatch_once(left) != Dispatched::events) return false;
     }
     return true;
   }
   // Sends what is queued, waits up to timeout_ms (-1: no limit) for the compositor's
-  // events or for `extra_fd` (-1: none) to become readable, and handles what came.
-  enum class Dispatched { events, extra_ready, broken };
-  Dispatched dispatch_once(int timeout_ms, int extra_fd);
+  // events, and handles what came; `signaled` when a stop signal ended the wait
+  // (host/live/signal_wait.h).
+  enum class Dispatched { events, signaled, broken };
+  Dispatched dispatch_once(int timeout_ms);
   // The events already read, handled without waiting; false when the connection broke.
   bool dispatch_pending();
 
  private:
   Display() = default;
-  static long long now_ms();
   static void global(void* data, wl_registry* registry, std::uint32_t name,
                      const char* interface, std::uint32_t version);
   static void global_remove(void* data, wl_registry* registry, std::uint32_t name);

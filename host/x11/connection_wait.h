@@ -1,9 +1,8 @@
-// Waiting on X connections without polling: until one of them can be read, SIGINT or
-// SIGTERM arrives, or a timeout passes.
+// Waiting on X connections without polling: until one of them can be read, a stop
+// signal arrives, or a timeout passes.
 //
-// Contract: for the thread that reads the connections. The stop signals are let
-// through only inside the wait, so that one arriving at any moment ends it at once and
-// is never lost between a look and the wait (host/live/stop_signal.h records it). The caller
+// Contract: for the thread that reads the connections; the wait is the live kit's
+// (host/live/signal_wait.h), which loses no stop signal between a look and the wait. The caller
 // looks at what Xlib holds already (XEventsQueued) before it waits: that makes no
 // connection readable.
 #pragma once

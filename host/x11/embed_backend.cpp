@@ -2,20 +2,16 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 #include "host/pictures/desktop_picture.h"
+#include "host/live/desktop_file.h"
+#include "host/live/live_clock.h"
+#include "host/live/signal_wait.h"
 #include "host/monitors/saver_group.h"
-#include "host/pictures/png_io.h"
 #include "host/live/stop_signal.h"
 #include "host/frameworks/window_id.h"
 #include "host/x11/screenshot.h"
@@ -28,22 +24,6 @@ namespace host::x11 {
 namespace {
 
 constexpr const char* window_title = "Spiegelflug";
-
-// SIGINT and SIGTERM (host/live/stop_signal.h records them) are blocked except while the
-// backend waits in ppoll, so that one arriving at any moment ends the wait at once and
-// is never lost between a check and the wait.
-sigset_t wait_mask;
-
-void take_stop_signals() {
-  install_stop_signals();
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
-  sigprocmask(SIG_BLOCK, &stops, &wait_mask);
-  sigdelset(&wait_mask, SIGINT);
-  sigdelset(&wait_mask, SIGTERM);
-}
 
 // Errors about the target window (it was destroyed while a request to it was on the way)
 // mean that it went; Xlib's default would end the process with status 1.
@@ -61,9 +41,8 @@ int note_x_error(Display*, XErrorEvent* error) {
 std::optional<unsigned long> chosen_window(const EmbedRequest& request, Display* display,
                                            std::string& error) {
   if (request.window_id) return request.window_id;
-  const char* named = std::getenv("XSCREENSAVER_WINDOW");
-  if (named == nullptr || *named == '\0') return RootWindow(display, DefaultScreen(display));
-  std::optional<unsigned long> id = parse_window_id(named);
+  if (request.named_window.empty()) return RootWindow(display, DefaultScreen(display));
+  std::optional<unsigned long> id = parse_window_id(request.named_window);
   if (!id) {
     error = "--root: XSCREENSAVER_WINDOW is not a window id (decimal, or hexadecimal after 0x)";
   }
@@ -97,7 +76,7 @@ struct EmbedBackend::State {
   EmbedTarget& target;
   WindowPresenter presenter;
   std::vector<std::uint32_t> initial;  // until the framebuffer takes it
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  live::LiveClock clock;
   bool stop = false;
 };
 
@@ -134,7 +113,9 @@ std::unique_ptr<EmbedTarget> EmbedTarget::open(const EmbedRequest& request, std:
     error = std::string("there is no window ") + id + " on the display";
     return nullptr;
   }
-  take_stop_signals();
+  // The stop signals stay blocked but in the wait, and so across a start anew.
+  install_stop_signals();
+  live::block_stop_signals();
   return target;
 }
 
@@ -160,18 +141,15 @@ std::unique_ptr<EmbedBackend> EmbedTarget::start(std::string& error) {
   }
   const win::ScreenSize size{std::min(attributes.width, 32767), std::min(attributes.height, 32767)};
   auto state = std::unique_ptr<EmbedBackend::State>(
-      new EmbedBackend::State{*this, WindowPresenter(display_, window_, attributes, size), {}});
+      new EmbedBackend::State{*this, WindowPresenter(display_, window_, attributes, size), {}, live::LiveClock(), false});
   if (!state->presenter.usable()) {
     error = "the window's visual has no fixed colours (only TrueColor and DirectColor can be drawn)";
     return nullptr;
   }
   if (!desktop_file_.empty()) {
-    std::optional<Image> picture = read_png(desktop_file_, error);
-    if (!picture) {
-      error = "--desktop " + error;
-      return nullptr;
-    }
-    state->initial = centred_desktop(*picture, size);
+    std::optional<std::vector<std::uint32_t>> picture = live::load_desktop_file(desktop_file_, size, error);
+    if (!picture) return nullptr;
+    state->initial = std::move(*picture);
   } else if (std::optional<std::vector<std::uint32_t>> shot =
                  framework_screenshot(display_, window_, size)) {
     state->initial = std::move(*shot);
@@ -205,15 +183,9 @@ std::vector<std::uint32_t> EmbedBackend::take_initial_screen() {
   return std::move(state_->initial);
 }
 
-std::uint32_t EmbedBackend::now_ms() {
-  const auto elapsed = std::chrono::steady_clock::now() - state_->start;
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+std::uint32_t EmbedBackend::now_ms() { return state_->clock.now_ms(); }
 
-std::int64_t EmbedBackend::calendar_seconds() {
-  return static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t EmbedBackend::calendar_seconds() { return live::calendar_seconds(); }
 
 bool EmbedBackend::resized() const { return resized_ && stop_signal() == 0; }
 
@@ -279,15 +251,10 @@ win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_
     if (stop_requested()) return win::WaitOutcome::deadline;
     if (redraw_pending_) redraw_all();
     send_requests(display);
-    timespec timeout{};
-    timespec* wait_for = nullptr;
+    int wait_ms = -1;
     if (deadline_ms) {
-      // Signed difference, so a deadline already passed waits not at all.
-      const auto remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
-      if (remaining <= 0) return win::WaitOutcome::deadline;
-      timeout.tv_sec = remaining / 1000;
-      timeout.tv_nsec = static_cast<long>(remaining % 1000) * 1000000L;
-      wait_for = &timeout;
+      wait_ms = state_->clock.until(*deadline_ms);
+      if (wait_ms <= 0) return win::WaitOutcome::deadline;
     }
     // libxcb reads ahead while it writes or waits for a reply, and the events it read so
     // lie in its queue with the socket no longer readable: taken in before the wait.
@@ -296,17 +263,14 @@ win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_
       continue;
     }
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    const int ready = ppoll(&connection, 1, wait_for, &wait_mask);
-    if (ready < 0 && errno != EINTR) {
-      state_->stop = true;
-      state_->target.ended_ = true;
-    }
-    if (ready > 0 && (connection.revents & (POLLHUP | POLLERR)) != 0) {
+    const live::Waited waited = live::wait_for({&connection, 1}, wait_ms);
+    if (waited == live::Waited::failed ||
+        (waited == live::Waited::ready && (connection.revents & (POLLHUP | POLLERR)) != 0)) {
       // The display is gone: nothing is left to draw into.
       state_->stop = true;
       state_->target.ended_ = true;
     }
-    readable = ready > 0 && !state_->stop;
+    readable = waited == live::Waited::ready && !state_->stop;
   }
 }
 

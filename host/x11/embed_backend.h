@@ -3,9 +3,9 @@
 //
 // Implements: the screen at the window's size; the initial screen from --desktop, else
 // the framework's desktop picture (screenshot.h), else the built-in desktop; drawing of
-// the damage (window_presenter.h) and of exposed parts; the real clock; waiting on the
-// X connection and the next timer together (no polling); SIGINT and SIGTERM as a
-// request to stop, at once; the window's destruction and a change of its size as the
+// the damage (window_presenter.h) and of exposed parts; the live kit's clock and its
+// wait on the X connection and the next timer together (no polling); the stop signals
+// as a request to stop, at once; the window's destruction and a change of its size as the
 // end of this start (the caller starts anew at the new size).
 // Does not implement: input, grabs, pointer warps or the pointer's visibility (the
 // framework owns input, blanking and locking; the saver here only draws), a window of
@@ -26,6 +26,7 @@ namespace host::x11 {
 struct EmbedRequest {
   bool root = false;                      // --root
   std::optional<unsigned long> window_id;  // --window-id; wins over root
+  std::string named_window;               // $XSCREENSAVER_WINDOW, for root; empty: the root window
   bool preview = false;                   // --preview
   win::ScreenSize preview_size{320, 240};
   std::string desktop_file;               // --desktop

@@ -24,7 +24,7 @@ void report(const std::string& text) { std::fprintf(stderr, "spiegelflug: %s\n",
 
 // The saver keeps its state in process-wide variables that only a new process has fresh
 // (the intro has run, the animation is seeded), so a start at a new size is this program
-// again, with the same arguments and environment. SIGINT and SIGTERM stay blocked across
+// again, with the same arguments and environment. The stop signals stay blocked across
 // the exec, and one that is pending then is still pending in the new program.
 void start_anew() {
   std::ifstream file("/proc/self/cmdline", std::ios::binary);
@@ -45,11 +45,12 @@ void start_anew() {
 
 }  // namespace
 
-int run_embedded(const Options& options, const win::ModuleResource& module,
-                 const std::filesystem::path& windows_dir) {
+int run_embedded(const Options& options, const std::string& named_window,
+                 const win::ModuleResource& module, const std::filesystem::path& windows_dir) {
   x11::EmbedRequest request;
   request.root = options.root;
   request.window_id = options.window_id;
+  request.named_window = named_window;
   request.preview = options.preview;
   if (options.screen) request.preview_size = *options.screen;
   request.desktop_file = options.desktop_file;

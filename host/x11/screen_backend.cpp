@@ -1,13 +1,13 @@
 #include "host/x11/screen_backend.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <utility>
 
 #include "host/pictures/desktop_picture.h"
+#include "host/live/desktop_file.h"
+#include "host/live/first_present.h"
+#include "host/live/live_clock.h"
 #include "host/live/live_figures.h"
-#include "host/pictures/png_io.h"
 #include "host/live/stop_signal.h"
 #include "host/x11/connection_lost.h"
 #include "host/x11/connection_wait.h"
@@ -25,14 +25,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The figures of a run, for SPIEGELFLUG_STATS.
+// The counts of a run, for SPIEGELFLUG_STATS.
 struct Figures {
   std::uint64_t presents = 0;
   std::uint64_t damaged_pixels = 0;
   std::uint64_t full_redraws = 0;
-  std::optional<std::uint32_t> window_open_ms;
-  std::optional<std::uint32_t> first_present_ms;
-  long long first_present_epoch_us = -1;
 };
 
 // The initial screen: in memory of the program's own until the framebuffer takes it, or
@@ -51,7 +48,7 @@ class ScreenBackend final : public win::Backend {
         screen_{area.right - area.left, area.bottom - area.top},
         managed_(managed),
         picture_(std::move(picture)),
-        on_window_open_(std::move(on_window_open)),
+        first_present_(clock_, std::move(on_window_open)),
         keyboard_(std::in_place, display),
         stats_(live_figures_wanted()) {}
 
@@ -80,11 +77,8 @@ class ScreenBackend final : public win::Backend {
     move_into_picture();
   }
 
-  std::uint32_t now_ms() override {
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count());
-  }
-  std::int64_t calendar_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+  std::uint32_t now_ms() override { return clock_.now_ms(); }
+  std::int64_t calendar_seconds() override { return live::calendar_seconds(); }
 
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
@@ -100,14 +94,13 @@ class ScreenBackend final : public win::Backend {
   bool stop_requested() override { return stop_signal() != 0 || end_requested(); }
 
  private:
-  // Opens the window if it is not open yet; a window that cannot open ends the run.
-  void open_window();
+  // A window that cannot open ends the run.
+  void open_window(CoverStart covers);
   // The framebuffer moves into the image the window is shown from, unless it is there.
   void move_into_picture();
   void redraw_all();
   // Handles one event; true when it became `out`.
   bool take(XEvent& event, win::InputEvent& out);
-  void note_present();
   void print_stats();
 
   Display* display_;
@@ -115,7 +108,8 @@ class ScreenBackend final : public win::Backend {
   win::ScreenSize screen_;
   bool managed_;
   Picture picture_;
-  std::function<CoverStart()> on_window_open_;
+  live::LiveClock clock_;
+  live::FirstPresent first_present_;
   std::optional<Keyboard> keyboard_;
   std::unique_ptr<ScreenWindow> window_;
   std::optional<WindowPresenter> presenter_;
@@ -123,16 +117,12 @@ class ScreenBackend final : public win::Backend {
   win::ScreenStorage* storage_ = nullptr;
   bool pointer_visible_ = false;
   bool redraw_pending_ = true;  // the first picture, and after an exposure
-  Clock::time_point start_ = Clock::now();
-  Clock::time_point last_restore_ = start_;
+  Clock::time_point last_restore_ = Clock::now();
   bool stats_;
   Figures figures_;
 };
 
-void ScreenBackend::open_window() {
-  if (window_) return;
-  CoverStart covers;
-  if (on_window_open_) covers = std::exchange(on_window_open_, nullptr)();
+void ScreenBackend::open_window(CoverStart covers) {
   std::string error;
   window_ = ScreenWindow::open(display_, area_, managed_, error);
   if (!window_) throw win::RunInterrupted{win::RunResult::Ending::failed, error};
@@ -155,7 +145,6 @@ void ScreenBackend::open_window() {
   keeper_->restore();
   last_restore_ = Clock::now();
   window_->show_pointer(pointer_visible_);
-  figures_.window_open_ms = now_ms();
 }
 
 void ScreenBackend::move_into_picture() {
@@ -173,11 +162,11 @@ void ScreenBackend::redraw_all() {
   const win::PixelRect all{0, 0, screen_.width, screen_.height};
   presenter_->put(storage_->view(), {&all, 1});
   ++figures_.full_redraws;
-  note_present();
+  first_present_.note_present();
 }
 
 void ScreenBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
-  open_window();
+  first_present_.open([this](CoverStart covers) { open_window(std::move(covers)); });
   // Opening the window may have moved the framebuffer into the window's image.
   const win::PixelView view = storage_ != nullptr ? storage_->view() : screen;
   if (redraw_pending_) {
@@ -194,7 +183,7 @@ void ScreenBackend::present(const win::PixelView& screen, std::span<const win::P
         static_cast<std::uint64_t>(std::max(0, rect.right - rect.left)) *
         static_cast<std::uint64_t>(std::max(0, rect.bottom - rect.top));
   }
-  note_present();
+  first_present_.note_present();
 }
 
 bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
@@ -251,7 +240,7 @@ bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
 
 win::WaitOutcome ScreenBackend::wait_input(std::optional<std::uint32_t> deadline_ms,
                                            win::InputEvent& out) {
-  open_window();
+  first_present_.open([this](CoverStart covers) { open_window(std::move(covers)); });
   bool readable = false;
   for (;;) {
     if (stop_requested()) {
@@ -284,8 +273,7 @@ win::WaitOutcome ScreenBackend::wait_input(std::optional<std::uint32_t> deadline
     if (redraw_pending_) redraw_all();
     int wait_ms = -1;
     if (deadline_ms) {
-      // Signed difference, so a deadline already passed waits not at all.
-      const auto remaining = static_cast<std::int32_t>(*deadline_ms - now_ms());
+      const std::int32_t remaining = clock_.until(*deadline_ms);
       if (remaining <= 0) return win::WaitOutcome::deadline;
       wait_ms = remaining;
     }
@@ -302,20 +290,9 @@ win::WaitOutcome ScreenBackend::wait_input(std::optional<std::uint32_t> deadline
   }
 }
 
-void ScreenBackend::note_present() {
-  if (figures_.first_present_ms) return;
-  figures_.first_present_ms = now_ms();
-  // Calendar time too, so that a benchmark can count from the program's launch.
-  figures_.first_present_epoch_us = std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count();
-}
-
 void ScreenBackend::print_stats() {
   LiveFigures figures;
-  figures.run_ms = now_ms();
-  figures.window_open_ms = figures_.window_open_ms;
-  figures.first_present_ms = figures_.first_present_ms;
+  first_present_.fill(figures);
   figures.presents = figures_.presents;
   // The damage goes from the framebuffer itself, so nothing counts what changed in it.
   figures.damaged_bytes = figures.window_bytes = figures_.damaged_pixels * 4;
@@ -323,7 +300,6 @@ void ScreenBackend::print_stats() {
   figures.full_redraw_bytes = figures_.full_redraws * 4 * static_cast<std::uint64_t>(screen_.width) *
                               static_cast<std::uint64_t>(screen_.height);
   figures.screen = screen_;
-  figures.first_present_epoch_us = figures_.first_present_epoch_us;
   print_live_figures(figures);
 }
 
@@ -349,12 +325,9 @@ std::optional<Picture> initial_picture(Display* display, const win::PixelRect& a
                                        const std::string& desktop_file, std::string& error) {
   const win::ScreenSize screen{area.right - area.left, area.bottom - area.top};
   if (!desktop_file.empty()) {
-    std::optional<Image> picture = read_png(desktop_file, error);
-    if (!picture) {
-      error = "--desktop " + error;
-      return std::nullopt;
-    }
-    return Picture{centred_desktop(*picture, screen), nullptr};
+    std::optional<std::vector<std::uint32_t>> picture = live::load_desktop_file(desktop_file, screen, error);
+    if (!picture) return std::nullopt;
+    return Picture{std::move(*picture), nullptr};
   }
   const int number = DefaultScreen(display);
   const Window root = RootWindow(display, number);

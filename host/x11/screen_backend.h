@@ -8,9 +8,9 @@
 // on top and holding the grabs (window_keeper.h) on the one connection that reads its
 // input; keyboard (x11_keyboard.h) and pointer input; the window manager's close
 // request; the pointer's visibility and warping; presenting damage
-// (window_presenter.h) and redrawing what was exposed; the real clock; waiting on the
-// connection and the next timer together, no polling, SIGINT and SIGTERM ending a wait
-// at once; the SPIEGELFLUG_STATS=1 figures on stderr at the end; following the
+// (window_presenter.h) and redrawing what was exposed; the live kit's clock and its
+// wait on the connection and the next timer together, no polling, a stop signal ending
+// a wait at once; the SPIEGELFLUG_STATS=1 figures on stderr at the end; following the
 // monitors (window_keeper.h); a broken connection as exit_display_lost
 // (connection_lost.h).
 // Does not implement: a scaled screen and a window of its own size (--screen, --window:

@@ -8,7 +8,8 @@
 
 namespace host {
 
-int run_embedded(const Options&, const win::ModuleResource&, const std::filesystem::path&) {
+int run_embedded(const Options&, const std::string&, const win::ModuleResource&,
+                 const std::filesystem::path&) {
   std::fputs("spiegelflug: this build has no X11 support: --root, --window-id and --preview "
              "are not available\n",
              stderr);

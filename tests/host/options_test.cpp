@@ -109,28 +109,6 @@ TEST(Options, BadArgumentsAreRefusedNamingTheOption) {
   }
 }
 
-TEST(Options, TheLiveBackendIsWaylandWhenACompositorIsNamedUnlessAskedOtherwise) {
-  using host::BackendChoice;
-  struct Case {
-    std::vector<std::string_view> arguments;
-    const char* wayland_display;
-    BackendChoice expected;
-  };
-  const Case cases[] = {
-      {{}, "wayland-0", BackendChoice::wayland},
-      {{}, nullptr, BackendChoice::x11},
-      {{}, "", BackendChoice::x11},
-      {{"--backend", "x11"}, "wayland-0", BackendChoice::x11},
-      {{"--backend=wayland"}, nullptr, BackendChoice::wayland},
-  };
-  for (const Case& c : cases) {
-    const host::ParsedOptions parsed = parse(c.arguments);
-    ASSERT_TRUE(parsed.options) << parsed.error;
-    EXPECT_EQ(host::live_backend(parsed.options->backend, c.wayland_display), c.expected)
-        << (c.wayland_display ? c.wayland_display : "(unset)");
-  }
-}
-
 // The screen-saver frameworks' conventions: --root, --window-id ID, also with one dash.
 TEST(Options, FrameworkOptionsInBothSpellings) {
   struct Case {
