@@ -2,7 +2,8 @@
 # from what `cmake --install` puts in place (the program, its manual page, the desktop
 # entry, the XScreenSaver link and description, the licence and the changelog). The
 # libraries it links against become dependencies through dpkg-shlibdeps; the dialogs'
-# font is named by hand. `lintian --pedantic` on the package shows what the README lists.
+# font is named by hand. `lintian --pedantic` on the package shows what
+# docs/dependencies.md lists.
 include(GNUInstallDirs)
 
 # The manual page and the changelog go compressed, as Debian keeps them; -n leaves the

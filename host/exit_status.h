@@ -4,7 +4,7 @@
 // each has its own, so that a wrapper (an idle launcher, a framework) can tell an
 // accepted wake-up from every other end. A saver that refuses to start returns before
 // it covers anything; one that ends without the password after covering returns a
-// status other than exit_woken. The README's table lists them; keep both in step.
+// status other than exit_woken. docs/running.md lists them in a table; keep both in step.
 #pragma once
 
 namespace host {
