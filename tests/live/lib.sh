@@ -68,6 +68,16 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 note() { echo "note: $*"; }
+# expect_same_file WHAT ACTUAL EXPECTED: the two files hold the same bytes; else the
+# differences, line ends shown.
+expect_same_file() {
+  if cmp -s "$2" "$3"; then
+    pass "$1"
+  else
+    fail "$1: $2 differs from $3"
+    diff <(cat -A "$2") <(cat -A "$3")
+  fi
+}
 skip() {
   echo "SKIP: $*"
   exit 77

@@ -214,11 +214,9 @@ if dialog=$(wait_x_window "^Zemlaro: Spiegelflug$"); then
   if ! grep -q '^yVelocity=9' "$profile"; then
     fail "/c: the typed values are not in control.ini"
     cat -A "$profile"
-  elif cmp -s "$profile" "$work/config/control.ini"; then
-    pass "/c: OK writes control.ini as the headless build does"
   else
-    fail "/c: control.ini differs from the headless build's"
-    diff <(cat -A "$profile") <(cat -A "$work/config/control.ini")
+    expect_same_file "/c: OK writes control.ini as the headless build does" \
+      "$profile" "$work/config/control.ini"
   fi
 else
   fail "/c: no configuration dialog"

@@ -182,12 +182,8 @@ if dialog=$(wait_x_window '^Zemlaro: Spiegelflug$'); then
     "800 key tab" "900 key tab" "1000 key tab" "1100 key tab" "1200 text 25" \
     "1300 key return" >"$work/fields.input"
   "$headless" --headless --windows-dir "$work/fields" --input "$work/fields.input" /c
-  if cmp -s "$profile" "$work/fields/control.ini"; then
-    pass "/c: LF line ends, a doubled section and an empty value come out as from the headless build"
-  else
-    fail "/c: control.ini differs from the headless build's"
-    diff <(cat -A "$profile") <(cat -A "$work/fields/control.ini")
-  fi
+  expect_same_file "/c: LF line ends, a doubled section and an empty value come out as from the headless build" \
+    "$profile" "$work/fields/control.ini"
 else
   fail "/c: no configuration dialog for the number fields"
   kill "$config" "$lister" 2>/dev/null
