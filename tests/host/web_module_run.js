@@ -2,14 +2,15 @@
 // window and a localStorage of its own, and writes the canvas at the end as a PPM.
 //
 //   node web_module_run.js SITE_DIR OUT.ppm [--storage FILE] [--keys JSON]
-//                           [--desktop PICTURE.ppm] -- ARGUMENTS...
+//                          [--desktop PICTURE.ppm] -- ARGUMENTS...
 //
-// --desktop: the page's desktop picture (a binary PPM, as the page would hand over a
-// decoded picture).
 // --storage FILE: localStorage's "spiegelflug:control.ini" comes from FILE when it
-// exists and is written back to it at the end. --keys TEXT: each character is typed
-// (keydown and keyup of KeyboardEvent.key) once the program waits with nothing due,
-// one after another. Prints "exit STATUS" and exits with the run's status.
+// exists and is written back to it at the end. --keys JSON: a list of KeyboardEvent.key
+// values ("a", "\u00e4", "Enter"), each pressed and released in turn once the run
+// listens. --desktop: the page's desktop picture (a binary PPM, as the page hands over a
+// decoded picture). Prints "canvas ready" when the run takes the canvas and "exit
+// STATUS" at its end, and exits with the run's status; on SIGTERM it writes the canvas
+// as it is and exits with 124.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -58,6 +59,7 @@ const canvas = {
   addEventListener() {}, removeEventListener() {},
   getBoundingClientRect() { return { left: 0, top: 0, width: this.width, height: this.height }; },
   getContext() {
+    console.log('canvas ready');
     frame = new Uint8Array(canvas.width * canvas.height * 4);
     return {
       putImageData(image, x, y) {

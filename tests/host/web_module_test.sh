@@ -59,6 +59,25 @@ for entry in "${cases[@]}"; do
   fi
 done
 
+# The desktop is on the canvas before the saver's first tick (a minute away here).
+timeout -s TERM 60 node "$runner" "$site" "$work/first.ppm" --desktop "$work/picture.ppm" \
+  -- --speed 60000 /s >"$work/first.log" 2>&1 &
+page=$!
+if wait_for 30 grep -q 'canvas ready' "$work/first.log"; then
+  kill -TERM "$page"
+  wait "$page"
+  differing=$(differing_pixels "$work/picture.png" "$work/first.ppm")
+  if [ "$differing" = 0 ]; then
+    pass "the desktop shows before the first tick"
+  else
+    fail "before the first tick, $differing pixels differ from the desktop"
+  fi
+else
+  kill -KILL "$page" 2>/dev/null
+  fail "the run never took the canvas"
+  cat "$work/first.log"
+fi
+
 # A protected saver: a wrong password leaves it running, the right one ends it.
 if [ -n "$encoder" ]; then
   password="$(printf 'k\xe4se')"  # Windows-1252
