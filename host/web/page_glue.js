@@ -19,6 +19,10 @@
   var storedProfile = null;  // the bytes last read from or written to the storage
   var profileReadable = true;
   var exitCalled = false;
+  // A zero wait is a task of its own through a message port: a timer of 0 ms is held
+  // back to 4 ms once timers nest, which would slow a virtual-clock run by half.
+  var yieldPort = typeof MessageChannel === 'undefined' ? null : new MessageChannel();
+  if (yieldPort) yieldPort.port1.onmessage = function () { wake(); };
 
   function wake() {
     if (wakeUp) {
@@ -174,6 +178,8 @@
         };
         if (queue.length > 0) {
           wake();
+        } else if (timeout === 0 && yieldPort) {
+          yieldPort.port2.postMessage(0);
         } else if (timeout >= 0) {
           timer = setTimeout(wake, timeout);
         }
@@ -198,6 +204,7 @@
     storeProfile: storeProfile,
     finish: function (status) {
       listen(false);
+      if (yieldPort) yieldPort.port1.close();
       canvas.style.cursor = '';
       queue = [];
       storeProfile();
