@@ -110,10 +110,30 @@
       return;
     }
     storedProfile = text;
-    if (text === null) return;
-    var bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
-    FS.writeFile(profilePath, bytes);
+    if (text !== null) {
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
+      FS.writeFile(profilePath, bytes);
+    }
+    // A storage that takes no writes (a browser that gives the page none) makes the
+    // folder read-only: the program's profile writes then fail, and its dialogs say so,
+    // instead of settings and a password that seem kept and are gone at the next visit.
+    if (!storageWritable(text)) FS.chmod('/windows', 0x16D);  // r-x r-x r-x
+  }
+
+  function storageWritable(text) {
+    try {
+      var store = storage();
+      if (text !== null) {
+        store.setItem(profileKey, text);
+      } else {
+        store.setItem(profileKey, '');
+        store.removeItem(profileKey);
+      }
+      return true;
+    } catch (refused) {
+      return false;
+    }
   }
 
   function storeProfile() {
