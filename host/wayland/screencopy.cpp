@@ -1,5 +1,7 @@
 #include "host/wayland/screencopy.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -84,6 +86,12 @@ bool capture_output(Display& display, const Output& output, ShmBuffer& target, i
   if (!copied) return false;
   const int width = target.width(), height = target.height();
   std::uint32_t* const pixels = target.pixels();
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+#ifdef MADV_POPULATE_WRITE
+  // The compositor's copy made the pages; mapping them here at once is far cheaper than
+  // a fault for each (a kernel without this advice just takes the faults).
+  madvise(pixels, count * sizeof *pixels, MADV_POPULATE_WRITE);
+#endif
   if (state.inverted) {
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
       std::swap_ranges(pixels + static_cast<std::size_t>(top) * width,
@@ -92,7 +100,7 @@ bool capture_output(Display& display, const Output& output, ShmBuffer& target, i
     }
   }
   // The fourth byte is alpha or undefined; the framebuffer's pixels have none.
-  std::uint32_t* const end = pixels + static_cast<std::size_t>(width) * height;
+  std::uint32_t* const end = pixels + count;
   if (*state.order == Order::xrgb) {
     for (std::uint32_t* p = pixels; p != end; ++p) *p &= 0x00FFFFFFu;
   } else {
