@@ -7,14 +7,13 @@
 // initial screen (the --desktop file, else a copy of each output through screencopy,
 // taken before any surface of ours exists, straight into the buffer that the surface
 // over the whole screen shows it in, so that the framebuffer starts there; else the
-// built-in desktop), the live kit's
-// clock and its wait on the compositor's connection until the deadline or a key's
-// repeat (no polling loop), keyboard and pointer input (wayland_input.cpp), the
-// covering surfaces and their protection (wayland_surface.cpp; with the layer shell, an
-// input inhibitor sends all of the seat's input to the saver while it runs, as a grab
-// does on X11), presenting damage (wayland_presenter.cpp), the drawing-only savers of
-// the other outputs, the stop signals as a request to stop, the SPIEGELFLUG_STATS=1
-// figures on stderr at the end.
+// built-in desktop), the live kit's clock and its wait on the compositor's connection
+// until the deadline or a key's repeat (no polling loop), keyboard and pointer input
+// (wayland_input.cpp), the covering surfaces and their protection (wayland_surface.cpp;
+// with the layer shell, an input inhibitor sends all of the seat's input to the saver
+// while it runs, as a grab does on X11), presenting damage (wayland_presenter.cpp),
+// the drawing-only savers of the other outputs, the stop signals as a request to stop,
+// the SPIEGELFLUG_STATS=1 figures on stderr at the end.
 // Before anything is covered it makes sure that keys can be read for the whole run
 // (the keymap and the compose table loaded, descriptors to spare for the keymaps and
 // buffers still to come); it refuses to cover otherwise.
