@@ -197,9 +197,10 @@ void surface_configure(void* data, xdg_surface* surface, std::uint32_t serial) {
   xdg_surface_ack_configure(surface, serial);
   wl_surface_attach(w->surface, w->buffer, 0, 0);
   wl_surface_damage_buffer(w->surface, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF);
-  const bool first = w->frames == 0;
-  if (w->ticking && first) wl_callback_add_listener(wl_surface_frame(w->surface), &frame_listener, w);
-  if (w->ticking) ++w->frames;
+  // A ticking window's first frame asks for the next one, and each frame after for its own.
+  if (w->ticking && w->frames++ == 0) {
+    wl_callback_add_listener(wl_surface_frame(w->surface), &frame_listener, w);
+  }
   wl_surface_commit(w->surface);
 }
 constexpr xdg_surface_listener surface_listener{surface_configure};
