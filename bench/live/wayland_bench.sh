@@ -114,7 +114,7 @@ measure() {
   if [ -n "$presents" ] && [ "$presents" -gt 0 ]; then
     awk -v p="$presents" -v c="$commits" -v d="$(stat damaged_bytes)" -v cp="$(stat copied_bytes)" \
         -v wb="$(stat window_bytes)" -v lent="$(stat lent)" \
-      'BEGIN {printf "per present (%d presents, %d commits): damaged %.0f B, copied %.0f B, committed %.0f B; framebuffer in the buffer: %s\n", p, c, d / p, cp / p, wb / p, lent == 1 ? "yes" : "no (the compositor keeps the last buffer)"}'
+      'BEGIN {printf "per present (%d presents, %d commits): damaged %.0f B, copied %.0f B, committed %.0f B; framebuffer in the buffer: %s\n", p, c, d / p, cp / p, wb / p, lent == 1 ? "yes" : "no"}'
   fi
   echo "backend start to first frame committed: $(stat first_present_ms) ms"
   echo "$START_LINE"
