@@ -22,9 +22,9 @@
   var profileReadable = true;
   var exitCalled = false;
   // A zero wait is a task of its own through a message port: a timer of 0 ms is held
-  // back to 4 ms once timers nest, which would slow a virtual-clock run by half.
-  var yieldPort = typeof MessageChannel === 'undefined' ? null : new MessageChannel();
-  if (yieldPort) yieldPort.port1.onmessage = function () { wake(); };
+  // back to 4 ms once timers nest, which would slow a virtual-clock run by half. Open
+  // only while a run is (an open port keeps the module alive).
+  var yieldPort = null;
 
   function wake() {
     if (wakeUp) {
@@ -174,6 +174,10 @@
       canvas.style.height = (height * scale / ratio) + 'px';
       canvas.style.imageRendering = 'pixelated';
       context = canvas.getContext('2d', { alpha: false });
+      if (typeof MessageChannel !== 'undefined') {
+        yieldPort = new MessageChannel();
+        yieldPort.port1.onmessage = wake;
+      }
       listen(true);
     },
     nextEvent: function (address) {
@@ -233,6 +237,7 @@
       listen(false);
       picture = pictureData = null;
       if (yieldPort) yieldPort.port1.close();
+      yieldPort = null;
       canvas.style.cursor = '';
       queue = [];
       storeProfile();
