@@ -105,6 +105,11 @@ struct CursorState {
   std::uint16_t shape = 0;  // the HCURSOR value; 0 when none
 };
 
+// The shapes a host may tell apart: LoadCursor hands out a system cursor's resource id as
+// its HCURSOR, so these are IDC_ARROW's and IDC_IBEAM's.
+inline constexpr std::uint16_t arrow_cursor_shape = 32512;
+inline constexpr std::uint16_t text_cursor_shape = 32513;
+
 enum class WaitOutcome { event, deadline, never };
 
 class Backend {

@@ -5,15 +5,10 @@
 
 #include "host/web/page.h"
 #include "host/web/page_keys.h"
-#include "platform/win.h"
 
 namespace host::web {
 
 namespace {
-
-// LoadCursor hands out the resource id as the cursor.
-const std::uint16_t text_cursor =
-    static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(win::IDC_IBEAM));
 
 win::MouseButton button_of(int page_button) {
   switch (page_button) {
@@ -183,7 +178,7 @@ std::uint64_t CanvasBackend::put(const win::PixelView& screen,
 }
 
 void CanvasBackend::cursor_changed(const win::CursorState& cursor) {
-  const bool text = cursor.shape == text_cursor;
+  const bool text = cursor.shape == win::text_cursor_shape;
   if (cursor.visible == cursor_visible_ && text == cursor_text_) return;
   cursor_visible_ = cursor.visible;
   cursor_text_ = text;

@@ -35,7 +35,7 @@ HCURSOR User::load_cursor(HINSTANCE instance, LPCSTR name) const {
   // how to draw.
   if (!instance && IS_INTRESOURCE(name)) {
     const auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
-    if (name == IDC_ARROW || name == IDC_IBEAM) return HCURSOR(id);
+    if (id == arrow_cursor_shape || id == text_cursor_shape) return HCURSOR(id);
   }
   unsupported("LoadCursor of a cursor other than IDC_ARROW and IDC_IBEAM");
 }

@@ -331,7 +331,7 @@ class User {
   bool task_active_ = false;  // WM_ACTIVATEAPP(TRUE) was sent and not yet taken back
 
   std::int16_t cursor_count_ = 0;
-  HCURSOR cursor_shape_{32512};  // the arrow, as the desktop shows it (IDC_ARROW)
+  HCURSOR cursor_shape_{arrow_cursor_shape};  // the arrow, as the desktop shows it
   // A window appeared or went away: the window now under the cursor gets a
   // WM_SETCURSOR before the next input, so that its cursor shows without a move.
   bool cursor_check_pending_ = false;
