@@ -1,0 +1,131 @@
+// The page as a visitor uses it: it opens on the desktop with its buttons and the
+// gallery, takes a dropped picture as the desktop of the next run, starts an intro from
+// the gallery and comes back to the desktop after the run, and a click on its own button
+// is handled at once while the saver runs flat out.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import {
+  canvasPixels, compareImages, deadline, newPage, storeControlIni, url, useBrowser, waitExit,
+  waitForCanvas, waitRunning,
+} from './browser.mjs';
+import { GermanKeyboard } from './german_keys.mjs';
+import { encodePng } from './png.mjs';
+
+const shared = useBrowser();
+
+// No intro, one rectangle every 2 s: a run keeps showing its desktop, for 2 s on its own.
+const quietIni = Buffer.from('[Screen Saver.Zemlaro Spiegelflug]\r\nusedObjects=1\r\n' +
+  'Speed=2000\r\n[Screen Saver.Zemlaro]\r\nintroType=-3\r\n', 'latin1');
+
+async function openIdle(page) {
+  await page.goto(url(shared));
+  await page.waitForFunction(() => !document.querySelector('#start').disabled, null,
+    { timeout: deadline.load });
+  await page.locator('#use-fullscreen').uncheck();
+}
+
+// The share of pixels that are neither black nor transparent: what a canvas shows.
+function drawnShare({ data }) {
+  let drawn = 0;
+  for (let i = 0; i < data.length; i += 4) drawn += data[i + 3] !== 0 && (data[i] || data[i + 1] || data[i + 2]) ? 1 : 0;
+  return drawn / (data.length / 4);
+}
+
+test('page: opens on the desktop with its buttons in German and English and the gallery', async () => {
+  const page = await newPage(shared);
+  await openIdle(page);
+  assert.equal(await page.locator('#start [lang=de]').textContent(), 'Bildschirmschoner starten');
+  assert.equal(await page.locator('#start [lang=en]').textContent(), 'Start screen saver');
+  assert.equal(await page.locator('#configure [lang=de]').textContent(), 'Einstellungen…');
+  assert.equal(await page.locator('#configure [lang=en]').textContent(), 'Settings…');
+  assert.deepEqual(await page.locator('#intros button').evaluateAll(
+    (buttons) => buttons.map((button) => Number(button.dataset.intro))), [...Array(14).keys()]);
+  const desktop = await canvasPixels(page, '#desktop');
+  assert.deepEqual([desktop.width, desktop.height], [640, 480]);
+  assert.ok(drawnShare(desktop) > 0.9, 'the desktop is not drawn');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('page: a dropped picture is the desktop, centred, and a run starts from it', async () => {
+  // 700x300 on the 640x480 screen: cropped left and right, black above and below.
+  const width = 700, height = 300;
+  const data = new Uint8ClampedArray(width * height * 4);
+  for (let i = 0; i < width * height; i++) data.set([(i % width) % 256, 90, 200, 255], i * 4);
+  const png = encodePng({ width, height, data });
+  const page = await newPage(shared);
+  await storeControlIni(page, shared, quietIni);
+  await openIdle(page);
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], 'bild.png', { type: 'image/png' }));
+    document.querySelector('#stage').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [...png]);
+  // The picture's column x lies at x - 30 of the screen, its rows at 90..389.
+  const expected = { width: 640, height: 480, data: new Uint8ClampedArray(640 * 480 * 4) };
+  for (let y = 0; y < 480; y++) {
+    for (let x = 0; x < 640; x++) {
+      expected.data.set(y >= 90 && y < 390 ? [(x + 30) % 256, 90, 200, 255] : [0, 0, 0, 255],
+        (y * 640 + x) * 4);
+    }
+  }
+  await page.waitForFunction(() => !document.querySelector('#builtin').hidden, null,
+    { timeout: deadline.load });
+  const view = compareImages(await canvasPixels(page, '#desktop'), expected);
+  assert.equal(view.differing, 0, `the desktop view; ${view.first}`);
+
+  await page.locator('#start').click();
+  await waitRunning(page);
+  // The run shows the picture, with a rectangle or two over it.
+  await waitForCanvas(page, (shown) => compareImages(shown, expected).differing < 640 * 480 * 0.02,
+    'the picture');
+  await (await GermanKeyboard.of(page)).type('q');
+  assert.equal(await waitExit(page), 0);
+  assert.ok(await page.locator('#screen').isHidden(), 'the run stays in sight');
+  assert.ok(await page.locator('#desktop').isVisible(), 'the desktop view does not come back');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('page: the gallery starts its intro, and the page comes back to the desktop', async () => {
+  const page = await newPage(shared);
+  await storeControlIni(page, shared, quietIni);
+  await openIdle(page);
+  // Intro 13 blacks the screen at once, which the stored introType (none) never does.
+  await page.locator('#intros button[data-intro="13"]').click();
+  await waitRunning(page);
+  assert.ok(await page.locator('#start').isDisabled(), 'a second run could start');
+  await waitForCanvas(page, (shown) => drawnShare(shown) > 0.9, 'the desktop');
+  await waitForCanvas(page, (shown) => drawnShare(shown) < 0.1, 'the black screen');
+  await (await GermanKeyboard.of(page)).key('RETURN');
+  assert.equal(await waitExit(page), 0);
+  assert.ok(await page.locator('#start').isEnabled(), 'the buttons stay disabled');
+  assert.ok(await page.locator('#desktop').isVisible(), 'the desktop view does not come back');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('page: a click on its button is handled within 100 ms while the saver runs flat out', async () => {
+  const page = await newPage(shared);
+  // The virtual clock: tick after tick without waiting, the heaviest load a run makes.
+  await page.goto(url(shared, { screen: '640x480', clock: 757382400, ticks: 1000000, intro: -2 }));
+  await waitRunning(page);
+  for (let round = 0; round < 3; round++) {
+    await page.locator('#fullscreen').click();
+    await page.waitForFunction(() => document.fullscreenElement !== null, null,
+      { timeout: deadline.load });
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null, null,
+      { timeout: deadline.load });
+  }
+  const latencies = await page.evaluate(() => window.spiegelflugObserved.clickLatencies);
+  assert.equal(latencies.length, 3);
+  for (const latency of latencies) assert.ok(latency < 100, `handled ${latency} ms after the click`);
+  assert.ok(await page.evaluate(() => document.body.dataset.running === '1'), 'the click ended the run');
+  await (await GermanKeyboard.of(page)).type('q');
+  assert.equal(await waitExit(page), 0);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
