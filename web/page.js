@@ -41,9 +41,10 @@ const pictureInput = byId('picture');
 const builtinButton = byId('builtin');
 const introList = byId('intros');
 
-// What tests and the benchmark read: the program's output lines, and how long after its
-// event each click on a page button was handled (performance.now() - event.timeStamp).
-const observed = { stdout: [], stderr: [], clickLatencies: [] };
+// What tests and the benchmark read: the program's output lines, how long after its
+// event each click on a page button was handled (performance.now() - event.timeStamp),
+// and the last run: its arguments, start and end (performance.now()) and exit status.
+const observed = { stdout: [], stderr: [], clickLatencies: [], lastRun: null };
 window.spiegelflugObserved = observed;
 
 let picture = null;  // the visitor's desktop picture (ImageData), or null: the built-in one
@@ -193,6 +194,7 @@ async function startRun(mode, options, { fullscreen = false, screen = pageScreen
   };
   document.body.dataset.running = '1';
   delete document.body.dataset.exitStatus;
+  observed.lastRun = { arguments: args, startMs: performance.now(), endMs: null, status: null };
   desktopCanvas.hidden = true;
   screenCanvas.hidden = false;
   stage.focus({ preventScroll: true });
@@ -216,6 +218,7 @@ async function startRun(mode, options, { fullscreen = false, screen = pageScreen
 
 function endRun(status) {
   run = null;
+  Object.assign(observed.lastRun, { endMs: performance.now(), status });
   delete document.body.dataset.running;
   document.body.dataset.exitStatus = String(status);
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
