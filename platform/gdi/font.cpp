@@ -1,6 +1,5 @@
 #include "platform/gdi/font.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -9,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/gdi/font_files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows_1252.h"
 
@@ -43,10 +43,9 @@ bool acceptable_family(std::string_view wanted, std::string_view found) {
 
 struct FontLibrary::Library {
   FT_Library freetype = nullptr;
-  FcConfig* fontconfig = nullptr;
+  std::unique_ptr<FontFiles> files;
   ~Library() {
     if (freetype != nullptr) FT_Done_FreeType(freetype);
-    if (fontconfig != nullptr) FcConfigDestroy(fontconfig);
   }
 };
 
@@ -59,8 +58,7 @@ struct FontFace::Face {
 
 FontLibrary::FontLibrary() : library_(std::make_unique<Library>()) {
   if (FT_Init_FreeType(&library_->freetype) != 0) fail("FreeType cannot be started");
-  library_->fontconfig = FcInitLoadConfigAndFonts();
-  if (library_->fontconfig == nullptr) fail("fontconfig cannot be started");
+  library_->files = std::make_unique<FontFiles>();
 }
 
 FontLibrary::~FontLibrary() {
@@ -73,34 +71,13 @@ FontFace& FontLibrary::face(std::string_view family, int point_size, FontWeight 
 
   const std::string name(family);
   const auto what = "the font \"" + name + "\" " + std::to_string(point_size) + " pt";
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT,
-                      weight == FontWeight::bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(library_->fontconfig, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(library_->fontconfig, pattern, &result);
-  FcPatternDestroy(pattern);
-
-  std::string file;
-  std::string found_family;
-  int index = 0;
-  if (match != nullptr) {
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
-      file = reinterpret_cast<const char*>(value);
-    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
-      found_family = reinterpret_cast<const char*>(value);
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternDestroy(match);
-  }
-  if (file.empty() || !acceptable_family(family, found_family))
+  const std::optional<FontFile> found = library_->files->find(name, weight);
+  if (!found || !acceptable_family(family, found->family))
     fail(what + " was not found (install fonts-liberation2 for \"Liberation Sans\")");
+  const std::string& file = found->path;
 
   auto face = std::make_unique<FontFace::Face>();
-  if (FT_New_Face(library_->freetype, file.c_str(), index, &face->face) != 0)
+  if (FT_New_Face(library_->freetype, file.c_str(), found->index, &face->face) != 0)
     fail(what + " cannot be read from " + file);
   // Windows asks for a character height of -MulDiv(points, dpi, 72): the em square.
   const int pixel_height = (point_size * screen_dpi + points_per_inch / 2) / points_per_inch;

@@ -1,4 +1,5 @@
 // DefWindowProc: what a window does with the messages that its procedure hands on.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/kernel/text_buffer.h"
@@ -139,7 +140,7 @@ LRESULT User::default_window_procedure(HWND hwnd, UINT message, WPARAM wParam,
             if (is_shown(top) && accepts_input(top)) candidates.push_back(top);
           }
           if (candidates.size() < 2) return 0;
-          const auto at = std::ranges::find(candidates, active_);
+          const auto at = std::find(candidates.begin(), candidates.end(), active_);
           HWND next = candidates.back();
           if ((wParam & 0xFFF0) == SC_NEXTWINDOW && at != candidates.end() && at + 1 != candidates.end()) {
             next = *(at + 1);

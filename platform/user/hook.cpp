@@ -23,7 +23,7 @@ HOOKPROC User::set_windows_hook(std::int16_t kind, HOOKPROC procedure) {
 
 BOOL User::unhook_windows_hook(std::int16_t kind, HOOKPROC procedure) {
   if (kind != WH_MSGFILTER) return FALSE;
-  const auto found = std::ranges::find(hooks_, procedure);
+  const auto found = std::find(hooks_.begin(), hooks_.end(), procedure);
   if (found == hooks_.end()) return FALSE;
   hooks_.erase(found);
   return TRUE;
@@ -34,7 +34,7 @@ LRESULT User::default_hook_procedure(std::int16_t code, WPARAM wParam, LPARAM lP
   // The next procedure is called only while it is still installed: one that was
   // unhooked meanwhile may be freed already.
   if (next == nullptr || *next == nullptr) return 0;
-  if (std::ranges::find(hooks_, *next) == hooks_.end()) return 0;
+  if (std::find(hooks_.begin(), hooks_.end(), *next) == hooks_.end()) return 0;
   return (*next)(code, wParam, lParam);
 }
 

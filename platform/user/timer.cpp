@@ -15,13 +15,13 @@ UINT User::set_timer(HWND hwnd, UINT id, UINT elapse_ms, TIMERPROC procedure) {
   if (!hwnd) {
     // A timer without a window gets an id of the system's choosing.
     id = 1;
-    while (std::ranges::any_of(timers_, [&](const Timer& t) { return !t.window && t.id == id; })) {
+    while (std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return !t.window && t.id == id; })) {
       if (id == 0xFFFF) return 0;
       ++id;
     }
   }
-  auto found = std::ranges::find_if(
-      timers_, [&](const Timer& t) { return t.window == hwnd && t.id == id; });
+  auto found = std::find_if(
+      timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == hwnd && t.id == id; });
   Timer& t = found != timers_.end() ? *found : timers_.emplace_back();
   t.window = hwnd;
   t.id = id;

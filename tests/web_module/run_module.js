@@ -1,0 +1,105 @@
+// Runs the page's module (build/web/site/spiegelflug.js) under node, with a canvas, a
+// window and a localStorage of its own, and writes the canvas at the end as a PPM.
+//
+//   node run_module.js SITE_DIR OUT.ppm [--storage FILE] [--keys TEXT] -- ARGUMENTS...
+//
+// --storage FILE: localStorage's "spiegelflug:control.ini" comes from FILE when it
+// exists and is written back to it at the end. --keys TEXT: each character is typed
+// (keydown and keyup of KeyboardEvent.key) once the program waits with nothing due,
+// one after another. Prints "exit STATUS" and exits with the run's status.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const args = process.argv.slice(2);
+const split = args.indexOf('--');
+const own = args.slice(0, split);
+const programArguments = args.slice(split + 1);
+const [siteDir, outFile] = own;
+const option = (name) => {
+  const at = own.indexOf(name);
+  return at >= 0 ? own[at + 1] : undefined;
+};
+const storageFile = option('--storage');
+const keys = option('--keys') || '';
+
+// The module loads its .wasm with node's file functions, not with fetch.
+global.fetch = undefined;
+
+const store = new Map();
+const profileKey = 'spiegelflug:control.ini';
+if (storageFile && fs.existsSync(storageFile)) {
+  store.set(profileKey, fs.readFileSync(storageFile).toString('latin1'));
+}
+global.localStorage = {
+  getItem: (k) => (store.has(k) ? store.get(k) : null),
+  setItem: (k, v) => store.set(k, String(v)),
+};
+
+const listeners = {};
+global.window = {
+  devicePixelRatio: 1,
+  location: { pathname: '/' },
+  encodeURIComponent,
+  addEventListener: (type, f) => { (listeners[type] = listeners[type] || []).push(f); },
+  removeEventListener: (type, f) => { listeners[type] = (listeners[type] || []).filter((g) => g !== f); },
+};
+global.ImageData = class {
+  constructor(data, width, height) { Object.assign(this, { data, width, height }); }
+};
+
+let frame = null;
+const canvas = {
+  width: 0, height: 0, style: {},
+  addEventListener() {}, removeEventListener() {},
+  getBoundingClientRect() { return { left: 0, top: 0, width: this.width, height: this.height }; },
+  getContext() {
+    frame = new Uint8Array(canvas.width * canvas.height * 4);
+    return {
+      putImageData(image, x, y) {
+        for (let row = 0; row < image.height; ++row) {
+          const from = image.data.subarray(row * image.width * 4, (row + 1) * image.width * 4);
+          frame.set(from, ((y + row) * canvas.width + x) * 4);
+        }
+      },
+    };
+  },
+};
+
+// Types the next character whenever the program has taken the last one.
+function typeKeys(text) {
+  let at = 0;
+  const timer = setInterval(() => {
+    if (at >= text.length) return clearInterval(timer);
+    const key = text[at++];
+    for (const type of ['keydown', 'keyup']) {
+      for (const f of listeners[type] || []) {
+        f({ type, key, code: '', shiftKey: false, ctrlKey: false, altKey: false,
+            isComposing: false, preventDefault() {}, getModifierState: () => false });
+      }
+    }
+  }, 20);
+}
+
+const createSpiegelflug = require(path.resolve(siteDir, 'spiegelflug.js'));
+createSpiegelflug({
+  canvas,
+  arguments: programArguments,
+  locateFile: (file) => path.resolve(siteDir, file),
+  print: (text) => console.log(text),
+  printErr: (text) => console.error(text),
+  onExit(status) {
+    const header = Buffer.from(`P6\n${canvas.width} ${canvas.height}\n255\n`, 'latin1');
+    const rgb = Buffer.alloc(canvas.width * canvas.height * 3);
+    for (let i = 0, j = 0; i < frame.length; i += 4) {
+      rgb[j++] = frame[i]; rgb[j++] = frame[i + 1]; rgb[j++] = frame[i + 2];
+    }
+    fs.writeFileSync(outFile, Buffer.concat([header, rgb]));
+    if (storageFile && store.has(profileKey)) {
+      fs.writeFileSync(storageFile, Buffer.from(store.get(profileKey), 'latin1'));
+    }
+    console.log(`exit ${status}`);
+    process.exit(status);
+  },
+});
+if (keys) typeKeys(keys);
