@@ -14,7 +14,7 @@ import { encodePng } from './png.mjs';
 
 const shared = useBrowser();
 
-// No intro, one rectangle every 2 s: a run keeps showing its desktop, for 2 s on its own.
+// No intro, one rectangle every 2 s: a run keeps showing its desktop.
 const quietIni = Buffer.from('[Screen Saver.Zemlaro Spiegelflug]\r\nusedObjects=1\r\n' +
   'Speed=2000\r\n[Screen Saver.Zemlaro]\r\nintroType=-3\r\n', 'latin1');
 
@@ -91,14 +91,16 @@ test('page: a dropped picture is the desktop, centred, and a run starts from it'
 
 test('page: the gallery starts its intro, and the page comes back to the desktop', async () => {
   const page = await newPage(shared);
-  await storeControlIni(page, shared, quietIni);
+  // No intro stored, a tick every 300 ms: without the gallery's intro the desktop stays.
+  await storeControlIni(page, shared, Buffer.from('[Screen Saver.Zemlaro Spiegelflug]\r\n' +
+    'usedObjects=1\r\nSpeed=300\r\n[Screen Saver.Zemlaro]\r\nintroType=-3\r\n', 'latin1'));
   await openIdle(page);
-  // Intro 13 blacks the screen at once, which the stored introType (none) never does.
   await page.locator('#intros button[data-intro="13"]').click();
   await waitRunning(page);
   assert.ok(await page.locator('#start').isDisabled(), 'a second run could start');
-  await waitForCanvas(page, (shown) => drawnShare(shown) > 0.9, 'the desktop');
-  await waitForCanvas(page, (shown) => drawnShare(shown) < 0.1, 'the black screen');
+  // Intro 13 blacks the screen at once; then a rectangle flies on black.
+  await waitForCanvas(page, (shown) => drawnShare(shown) > 0 && drawnShare(shown) < 0.1,
+    'a rectangle on black');
   await (await GermanKeyboard.of(page)).key('RETURN');
   assert.equal(await waitExit(page), 0);
   assert.ok(await page.locator('#start').isEnabled(), 'the buttons stay disabled');

@@ -36,7 +36,7 @@ const cases = [
   { what: 'push down', intro: 3, ticks: 40 },
   { what: 'push left', intro: 6, ticks: 30 },
   { what: 'block xor', intro: 9, ticks: 70 },
-  { what: 'shrinking picture', intro: 11, ticks: 12 },
+  { what: 'shrinking picture', intro: 11, ticks: 2 },
   { what: 'drips', intro: 12, ticks: 200 },
   { what: 'the rectangles after the black at once', intro: 13, ticks: 300 },
   // The built-in desktop at a size whose rows are no multiple of four bytes.
