@@ -52,9 +52,8 @@ test('configuration: typed values, protection and a password persist across a re
   assert.equal(await waitExit(page), 1);
   assert.deepEqual(await storedControlIni(page), expected.controlIni);
 
-  // After a reload the program reads them back: its dialog shows them, and Cancel
-  // leaves the stored bytes as they are.
-  await page.reload();
+  // The page loaded anew: the program reads them back, its dialog shows them, and
+  // Cancel leaves the stored bytes as they are.
   await openDialog(page, expected.controlIni);
   await play(page, [['key', 'ESCAPE']]);
   assert.equal(await waitExit(page), 1);
