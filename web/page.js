@@ -124,15 +124,20 @@ async function showDesktop() {
   desktopShown = true;
   sizeCanvas(desktopCanvas, pageScreen, fittingScale(pageScreen));
   const context = desktopCanvas.getContext('2d');
+  builtinButton.hidden = !picture;
   if (picture) {
     context.fillStyle = '#000';
     context.fillRect(0, 0, pageScreen.width, pageScreen.height);
     context.putImageData(picture, Math.trunc((pageScreen.width - picture.width) / 2),
       Math.trunc((pageScreen.height - picture.height) / 2));
-  } else {
-    context.putImageData(await builtinDesktop(pageScreen), 0, 0);
+    return;
   }
-  builtinButton.hidden = !picture;
+  try {
+    context.putImageData(await builtinDesktop(pageScreen), 0, 0);
+  } catch (error) {
+    console.error('The built-in desktop cannot be made:', error);
+    say('Der eingebaute Desktop lässt sich nicht zeichnen.', 'The built-in desktop cannot be drawn.');
+  }
 }
 
 async function takePicture(blob) {
