@@ -70,7 +70,11 @@ CanvasBackend::~CanvasBackend() {
 }
 
 std::vector<std::uint32_t> CanvasBackend::take_initial_screen() {
-  return virtual_ ? virtual_->take_initial_screen() : std::move(desktop_);
+  std::vector<std::uint32_t> screen = virtual_ ? virtual_->take_initial_screen() : std::move(desktop_);
+  // The canvas starts empty; the desktop is on the screen before anything is drawn.
+  const win::PixelRect whole{0, 0, size_.width, size_.height};
+  put({screen.data(), size_.width, size_.height, size_.width}, std::span(&whole, 1));
+  return screen;
 }
 
 std::uint32_t CanvasBackend::now_ms() { return virtual_ ? virtual_->now_ms() : clock_.now_ms(); }
@@ -144,12 +148,21 @@ win::WaitOutcome CanvasBackend::wait_real(std::optional<std::uint32_t> deadline_
 }
 
 void CanvasBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
-  // The canvas starts empty: the first frame shows the whole screen, the desktop too.
-  const win::PixelRect whole{0, 0, screen.width, screen.height};
-  if (!shown_whole_) damage = std::span<const win::PixelRect>(&whole, 1);
-  shown_whole_ = true;
   if (damage.empty()) return;
-  for (const win::PixelRect& rect : damage) {
+  const std::uint64_t bytes = put(screen, damage);
+  figures_.damaged_bytes += bytes;
+  figures_.window_bytes += bytes;
+  ++figures_.presents;
+  if (!figures_.first_present_ms) {
+    figures_.first_present_ms = clock_.now_ms();
+    figures_.first_present_epoch_us = live::epoch_us();
+  }
+}
+
+std::uint64_t CanvasBackend::put(const win::PixelView& screen,
+                                 std::span<const win::PixelRect> rects) {
+  std::uint64_t bytes = 0;
+  for (const win::PixelRect& rect : rects) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) continue;
@@ -165,15 +178,9 @@ void CanvasBackend::present(const win::PixelView& screen, std::span<const win::P
     }
     page::put_pixels(rect.left, rect.top, width, height,
                      reinterpret_cast<const std::uint8_t*>(rgba_.data()));
-    const std::uint64_t bytes = std::uint64_t(width) * std::uint64_t(height) * 4;
-    figures_.damaged_bytes += bytes;
-    figures_.window_bytes += bytes;
+    bytes += std::uint64_t(width) * std::uint64_t(height) * 4;
   }
-  ++figures_.presents;
-  if (!figures_.first_present_ms) {
-    figures_.first_present_ms = clock_.now_ms();
-    figures_.first_present_epoch_us = live::epoch_us();
-  }
+  return bytes;
 }
 
 void CanvasBackend::cursor_changed(const win::CursorState& cursor) {

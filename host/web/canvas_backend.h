@@ -1,8 +1,8 @@
 // The canvas backend: the screen on the page's <canvas>, the page's keyboard and mouse,
 // the browser's clock, or with --ticks the headless build's virtual clock.
 //
-// Implements: presenting only the damage (its rectangles converted to RGBA and put onto
-// the canvas; the first present the whole screen, since the canvas starts empty), the pointer hidden over the canvas while the program hides its cursor,
+// Implements: the initial screen on the canvas at once (the canvas starts empty), then
+// presenting only the damage (its rectangles converted to RGBA and put onto the canvas), the pointer hidden over the canvas while the program hides its cursor,
 // the page's input (page_keys.h for the keyboard), the initial screen (the page's desktop
 // picture or the built-in desktop), control.ini copied into the browser's storage after
 // each wait, and the run's figures (--fps) at its end. Every wait yields to the browser:
@@ -57,6 +57,9 @@ class CanvasBackend final : public win::Backend {
   void request_stop();
 
  private:
+  // Converts the rectangles of `screen` to RGBA and puts them onto the canvas; the
+  // bytes put.
+  std::uint64_t put(const win::PixelView& screen, std::span<const win::PixelRect> rects);
   bool take_page_event(win::InputEvent& out);
   // Hands every queued page event to the virtual clock's script, at its present time.
   void feed_virtual_clock();
@@ -72,7 +75,6 @@ class CanvasBackend final : public win::Backend {
   live::LiveClock clock_;                     // real time: the browser's clock
   std::uint32_t last_yield_ms_ = 0;
   std::vector<std::uint32_t> rgba_;           // the damage of one present, as RGBA
-  bool shown_whole_ = false;
   bool cursor_visible_ = true;
   bool cursor_text_ = false;
   bool figures_wanted_;

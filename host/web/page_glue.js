@@ -203,7 +203,10 @@
       storeProfile();
       if (exitCalled) return;
       exitCalled = true;
-      if (Module['onExit']) Module['onExit'](status);
+      // Once the program's stack is gone: the page may start the next run from here,
+      // and whatever its handler throws is not the program's.
+      var onExit = Module['onExit'];
+      if (onExit) Promise.resolve().then(function () { onExit(status); });
     }
   };
 })();

@@ -1,12 +1,16 @@
 // Runs the page's module (build/web/site/spiegelflug.js) under node, with a canvas, a
 // window and a localStorage of its own, and writes the canvas at the end as a PPM.
 //
-//   node run_module.js SITE_DIR OUT.ppm [--storage FILE] [--keys TEXT] -- ARGUMENTS...
+//   node web_module_run.js SITE_DIR OUT.ppm [--storage FILE] [--keys JSON]
+//                          [--desktop PICTURE.ppm] -- ARGUMENTS...
 //
 // --storage FILE: localStorage's "spiegelflug:control.ini" comes from FILE when it
-// exists and is written back to it at the end. --keys TEXT: each character is typed
-// (keydown and keyup of KeyboardEvent.key) once the program waits with nothing due,
-// one after another. Prints "exit STATUS" and exits with the run's status.
+// exists and is written back to it at the end. --keys JSON: a list of KeyboardEvent.key
+// values ("a", "\u00e4", "Enter"), each pressed and released in turn once the run
+// listens. --desktop: the page's desktop picture (a binary PPM, as the page hands over a
+// decoded picture). Prints "canvas ready" when the run takes the canvas and "exit
+// STATUS" at its end, and exits with the run's status; on SIGTERM it writes the canvas
+// as it is and exits with 124.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -21,7 +25,8 @@ const option = (name) => {
   return at >= 0 ? own[at + 1] : undefined;
 };
 const storageFile = option('--storage');
-const keys = option('--keys') || '';
+const desktopFile = option('--desktop');
+const keys = JSON.parse(option('--keys') || '[]');
 
 // The module loads its .wasm with node's file functions, not with fetch.
 global.fetch = undefined;
@@ -54,6 +59,7 @@ const canvas = {
   addEventListener() {}, removeEventListener() {},
   getBoundingClientRect() { return { left: 0, top: 0, width: this.width, height: this.height }; },
   getContext() {
+    console.log('canvas ready');
     frame = new Uint8Array(canvas.width * canvas.height * 4);
     return {
       putImageData(image, x, y) {
@@ -71,6 +77,7 @@ function typeKeys(text) {
   let at = 0;
   const timer = setInterval(() => {
     if (at >= text.length) return clearInterval(timer);
+    if (!(listeners.keydown || []).length) return;  // the run has not started yet
     const key = text[at++];
     for (const type of ['keydown', 'keyup']) {
       for (const f of listeners[type] || []) {
@@ -81,20 +88,46 @@ function typeKeys(text) {
   }, 20);
 }
 
+function writeFrame() {
+  const header = Buffer.from(`P6\n${canvas.width} ${canvas.height}\n255\n`, 'latin1');
+  const rgb = Buffer.alloc(canvas.width * canvas.height * 3);
+  for (let i = 0, j = 0; i < frame.length; i += 4) {
+    rgb[j++] = frame[i]; rgb[j++] = frame[i + 1]; rgb[j++] = frame[i + 2];
+  }
+  fs.writeFileSync(outFile, Buffer.concat([header, rgb]));
+}
+// A run still going when the caller gives up leaves its present frame too.
+process.on('SIGTERM', () => {
+  if (frame) writeFrame();
+  console.log('still running');
+  process.exit(124);
+});
+
+// A binary PPM (P6, 255) as ImageData-like RGBA.
+function readPpm(file) {
+  const bytes = fs.readFileSync(file);
+  const header = bytes.toString('latin1', 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!header) throw new Error(`${file}: not a binary PPM`);
+  const [width, height] = [Number(header[1]), Number(header[2])];
+  const rgb = bytes.subarray(header[0].length);
+  const data = new Uint8ClampedArray(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    data.set(rgb.subarray(i * 3, i * 3 + 3), i * 4);
+    data[i * 4 + 3] = 255;
+  }
+  return { width, height, data };
+}
+
 const createSpiegelflug = require(path.resolve(siteDir, 'spiegelflug.js'));
 createSpiegelflug({
   canvas,
+  desktop: desktopFile ? readPpm(desktopFile) : undefined,
   arguments: programArguments,
   locateFile: (file) => path.resolve(siteDir, file),
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onExit(status) {
-    const header = Buffer.from(`P6\n${canvas.width} ${canvas.height}\n255\n`, 'latin1');
-    const rgb = Buffer.alloc(canvas.width * canvas.height * 3);
-    for (let i = 0, j = 0; i < frame.length; i += 4) {
-      rgb[j++] = frame[i]; rgb[j++] = frame[i + 1]; rgb[j++] = frame[i + 2];
-    }
-    fs.writeFileSync(outFile, Buffer.concat([header, rgb]));
+    writeFrame();
     if (storageFile && store.has(profileKey)) {
       fs.writeFileSync(storageFile, Buffer.from(store.get(profileKey), 'latin1'));
     }
@@ -102,4 +135,4 @@ createSpiegelflug({
     process.exit(status);
   },
 });
-if (keys) typeKeys(keys);
+if (keys.length) typeKeys(keys);
