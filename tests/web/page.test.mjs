@@ -48,7 +48,7 @@ test('page: opens on the desktop with its buttons in German and English and the 
   await page.context().close();
 });
 
-test('page: a dropped picture is the desktop, centred, and a run starts from it', async () => {
+test('page: a dropped picture is the desktop, centred, and the run starts from it', async () => {
   // 700x300 on the 640x480 screen: cropped left and right, black above and below.
   const width = 700, height = 300;
   const data = new Uint8ClampedArray(width * height * 4);
@@ -78,8 +78,8 @@ test('page: a dropped picture is the desktop, centred, and a run starts from it'
 
   await page.locator('#start').click();
   await waitRunning(page);
-  // The run shows the picture, with a rectangle or two over it.
-  await waitForCanvas(page, (shown) => compareImages(shown, expected).differing < 640 * 480 * 0.02,
+  // The run starts from the same picture, until its first tick 2 s later.
+  await waitForCanvas(page, (shown) => compareImages(shown, expected).differing === 0,
     'the picture');
   await (await GermanKeyboard.of(page)).type('q');
   assert.equal(await waitExit(page), 0);
@@ -89,16 +89,19 @@ test('page: a dropped picture is the desktop, centred, and a run starts from it'
   await page.context().close();
 });
 
-test('page: the gallery starts its intro, and the page comes back to the desktop', async () => {
+test('page: the gallery starts its intro over the desktop shown, and the page comes back to it', async () => {
   const page = await newPage(shared);
-  // No intro stored, a tick every 300 ms: without the gallery's intro the desktop stays.
-  await storeControlIni(page, shared, Buffer.from('[Screen Saver.Zemlaro Spiegelflug]\r\n' +
-    'usedObjects=1\r\nSpeed=300\r\n[Screen Saver.Zemlaro]\r\nintroType=-3\r\n', 'latin1'));
+  // No intro stored: without the gallery's intro the desktop stays.
+  await storeControlIni(page, shared, quietIni);
   await openIdle(page);
+  const view = await canvasPixels(page, '#desktop');
   await page.locator('#intros button[data-intro="13"]').click();
   await waitRunning(page);
   assert.ok(await page.locator('#start').isDisabled(), 'a second run could start');
-  // Intro 13 blacks the screen at once; then a rectangle flies on black.
+  // The desktop of the page's view until the first tick, 2 s after the start; then
+  // intro 13 blacks the screen at once, and a rectangle flies on black.
+  await waitForCanvas(page, (shown) => compareImages(shown, view).differing === 0,
+    'the desktop view');
   await waitForCanvas(page, (shown) => drawnShare(shown) > 0 && drawnShare(shown) < 0.1,
     'a rectangle on black');
   await (await GermanKeyboard.of(page)).key('RETURN');
