@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  newPage, storeControlIni, storedControlIni, url, useBrowser, waitExit, waitForPicture,
+  compareImages, newPage, storeControlIni, storedControlIni, url, useBrowser, waitExit, waitForPicture,
 } from './browser.mjs';
-import { inputScript, play } from './german_keys.mjs';
+import { inputScript, play } from './scripted_input.mjs';
 import { runHeadless } from './headless.mjs';
 
 const shared = useBrowser();
@@ -22,8 +22,8 @@ async function dialogPicture(controlIni) {
   return shown.snapshot;
 }
 
-async function openDialog(page, controlIni) {
-  await page.goto(url(shared, query));
+async function openDialog(page, controlIni, scale = 1) {
+  await page.goto(url(shared, { ...query, scale }));
   const { differing, first } = await waitForPicture(page, await dialogPicture(controlIni));
   assert.equal(differing, 0, `the page does not show the headless build's dialog; ${first}`);
 }
@@ -70,6 +70,32 @@ for (const [what, before] of [['stored settings', startIni], ['no settings yet',
     await play(page, [['text', '77'], ['key', 'TAB'], ['text', '3'], ['key', 'ESCAPE']]);
     assert.equal(await waitExit(page), 1);
     assert.deepEqual(await storedControlIni(page), before);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+}
+
+// The dialogs behind the configuration dialog, reached by keys, drawn in the canvas as
+// the headless build draws them after the same keys.
+const toChangePassword = [...Array(9).fill(['key', 'TAB']), ['key', 'SPACE'], ['key', 'TAB'],
+  ['key', 'SPACE']];
+const dialogs = [
+  ['the Info box', [['key', 'alt+I']]],
+  ['the Info box by a click on its button, the screen shown larger', [['click', '245 105']], 2],
+  ['the change-password dialog', toChangePassword],
+  ["F1's help window over the change-password dialog", [...toChangePassword, ['key', 'F1']]],
+];
+for (const [what, actions, scale = 1] of dialogs) {
+  test(`configuration: ${what}, drawn as the headless build draws it`, async () => {
+    const expected = await runHeadless(configure, { input: inputScript(actions) });
+    assert.ok(expected.snapshot, 'the headless build shows nothing');
+    assert.notEqual(compareImages(expected.snapshot, await dialogPicture(null)).differing, 0,
+      'the input leaves the configuration dialog as it was');
+    const page = await newPage(shared);
+    await openDialog(page, null, scale);
+    await play(page, actions);
+    const { differing, first } = await waitForPicture(page, expected.snapshot);
+    assert.equal(differing, 0, `pixels differ; ${first}`);
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

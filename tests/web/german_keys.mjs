@@ -116,16 +116,3 @@ export class GermanKeyboard {
     await press(this.session, stroke, held);
   }
 }
-
-// A script of typing, [['text', '50'], ['key', 'TAB'], ...], played in the page, and
-// the same as the headless build's input script (a line every 100 ms of its clock).
-export async function play(page, actions) {
-  const keyboard = await GermanKeyboard.of(page);
-  for (const [kind, value] of actions) {
-    if (kind === 'text') await keyboard.type(value);
-    else await keyboard.key(value);
-  }
-}
-export function inputScript(actions, firstMs = 300) {
-  return actions.map(([kind, value], i) => `${firstMs + 100 * i} ${kind} ${value}\n`).join('');
-}

@@ -9,7 +9,8 @@ import {
   canvasPixels, compareImages, deadline, newPage, storeControlIni, url, useBrowser,
   waitExit, waitRunning,
 } from './browser.mjs';
-import { GermanKeyboard, inputScript } from './german_keys.mjs';
+import { GermanKeyboard } from './german_keys.mjs';
+import { inputScript } from './scripted_input.mjs';
 import { runHeadless } from './headless.mjs';
 
 const shared = useBrowser();
