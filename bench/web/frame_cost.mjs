@@ -106,12 +106,15 @@ for (let round = 1; round <= Number(settings.rounds); round++) {
   const live = await pageRun({ screen: settings.screen, intro: -3, fps: 1 }, speed10,
     Number(settings.seconds));
   const liveUs = (live.cpu / (Number(settings.seconds) * 100)) * 1e6;
+  // Whether the page kept up with 100 ticks a second: its presents over its run.
+  const figures = /run_ms (\d+) .*presents (\d+)/.exec(live.stderr.join(' '));
+  const perSecond = figures ? (Number(figures[2]) / Number(figures[1])) * 1000 : NaN;
   rows.page.push(pageUs);
   rows.headless.push(headlessUs);
   rows.live.push(liveUs);
   console.log(`round ${round}: virtual clock ${pageUs.toFixed(0)} us a tick in the page, ` +
     `${headlessUs.toFixed(0)} us headless; real clock at Speed 10 the browser's CPU ` +
-    `${liveUs.toFixed(0)} us a tick`);
+    `${liveUs.toFixed(0)} us a tick, ${perSecond.toFixed(0)} presents a second`);
   for (const line of [...long.stderr, ...live.stderr]) console.log(`  the program: ${line}`);
 }
 console.log(`median over ${settings.rounds} rounds at ${settings.screen}: the page ` +
