@@ -58,7 +58,8 @@ CanvasBackend::CanvasBackend(CanvasOptions options)
     virtual_ = std::make_unique<HeadlessBackend>(size_, std::move(desktop_), options.start_seconds,
                                                  std::vector<TimedInput>{});
   }
-  page::start(size_.width, size_.height);
+  rgba_.resize(std::size_t(size_.width) * std::size_t(size_.height));
+  page::start(size_.width, size_.height, reinterpret_cast<const std::uint8_t*>(rgba_.data()));
   figures_.screen = size_;
   figures_.window_open_ms = 0;
 }
@@ -166,18 +167,16 @@ std::uint64_t CanvasBackend::put(const win::PixelView& screen,
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) continue;
-    rgba_.resize(std::size_t(width) * std::size_t(height));
-    std::uint32_t* to = rgba_.data();
     for (int y = rect.top; y < rect.bottom; ++y) {
       const std::uint32_t* from = screen.pixels + std::ptrdiff_t(y) * screen.stride + rect.left;
+      std::uint32_t* to = rgba_.data() + std::ptrdiff_t(y) * size_.width + rect.left;
       for (int x = 0; x < width; ++x) {
         // 0x00RRGGBB into the bytes R, G, B, A of little-endian memory.
         const std::uint32_t p = from[x];
-        *to++ = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+        to[x] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
       }
     }
-    page::put_pixels(rect.left, rect.top, width, height,
-                     reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+    page::put_pixels(rect.left, rect.top, width, height);
     bytes += std::uint64_t(width) * std::uint64_t(height) * 4;
   }
   return bytes;

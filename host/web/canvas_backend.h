@@ -2,7 +2,8 @@
 // the browser's clock, or with --ticks the headless build's virtual clock.
 //
 // Implements: the initial screen on the canvas at once (the canvas starts empty), then
-// presenting only the damage (its rectangles converted to RGBA and put onto the canvas), the pointer hidden over the canvas while the program hides its cursor,
+// presenting only the damage (its rectangles converted into an RGBA copy of the screen
+// and put onto the canvas from there, rectangle by rectangle), the pointer hidden over the canvas while the program hides its cursor,
 // the page's input (page_keys.h for the keyboard), the initial screen (the page's desktop
 // picture or the built-in desktop), control.ini copied into the browser's storage after
 // each wait, and the run's figures (--fps) at its end. Every wait yields to the browser:
@@ -74,7 +75,8 @@ class CanvasBackend final : public win::Backend {
   std::unique_ptr<HeadlessBackend> virtual_;  // with a virtual clock
   live::LiveClock clock_;                     // real time: the browser's clock
   std::uint32_t last_yield_ms_ = 0;
-  std::vector<std::uint32_t> rgba_;           // the damage of one present, as RGBA
+  // The screen as the canvas shows it, RGBA; each present converts its damage here.
+  std::vector<std::uint32_t> rgba_;
   bool cursor_visible_ = true;
   bool cursor_text_ = false;
   bool figures_wanted_;

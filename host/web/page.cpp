@@ -7,8 +7,8 @@
 namespace {
 
 // clang-format off
-EM_JS(void, page_start, (int width, int height), {
-  Module["spiegelflugPage"].start(width, height);
+EM_JS(void, page_start, (int width, int height, const void* rgba), {
+  Module["spiegelflugPage"].start(width, height, rgba);
 });
 EM_JS(int, page_next_event, (void* out), {
   return Module["spiegelflugPage"].nextEvent(out);
@@ -16,8 +16,8 @@ EM_JS(int, page_next_event, (void* out), {
 EM_ASYNC_JS(void, page_wait, (int timeout_ms), {
   await Module["spiegelflugPage"].wait(timeout_ms);
 });
-EM_JS(void, page_put_pixels, (int x, int y, int width, int height, const void* rgba), {
-  Module["spiegelflugPage"].putPixels(x, y, width, height, rgba);
+EM_JS(void, page_put_pixels, (int x, int y, int width, int height), {
+  Module["spiegelflugPage"].putPixels(x, y, width, height);
 });
 EM_JS(void, page_show_cursor, (int visible, int text), {
   Module["spiegelflugPage"].showCursor(visible, text);
@@ -37,12 +37,10 @@ namespace host::web::page {
 // The glue writes the event's fields at these offsets.
 static_assert(sizeof(PageEvent) == 8 * 4 + 64);
 
-void start(int width, int height) { page_start(width, height); }
+void start(int width, int height, const std::uint8_t* rgba) { page_start(width, height, rgba); }
 bool next_event(PageEvent& out) { return page_next_event(&out) != 0; }
 void wait(int timeout_ms) { page_wait(timeout_ms); }
-void put_pixels(int x, int y, int width, int height, const std::uint8_t* rgba) {
-  page_put_pixels(x, y, width, height, rgba);
-}
+void put_pixels(int x, int y, int width, int height) { page_put_pixels(x, y, width, height); }
 void show_cursor(bool visible, bool text) { page_show_cursor(visible ? 1 : 0, text ? 1 : 0); }
 
 std::optional<Image> desktop() {

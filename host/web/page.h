@@ -27,14 +27,16 @@ struct PageEvent {
 };
 
 // Sizes the canvas for the screen (backing store: the screen; CSS: the whole scale the
-// page asked for over the device pixel ratio) and starts listening for input.
-void start(int width, int height);
+// page asked for over the device pixel ratio) and starts listening for input. `rgba`
+// is the screen's picture that put_pixels paints from: `width` * `height` RGBA pixels,
+// row after row, alive until finish().
+void start(int width, int height, const std::uint8_t* rgba);
 // The oldest input event not taken yet; false when there is none.
 bool next_event(PageEvent& out);
 // Yields to the browser until input comes or `timeout_ms` passed (< 0: until input).
 void wait(int timeout_ms);
-// Puts RGBA pixels (`width` * `height`, row after row) onto the canvas at (x, y).
-void put_pixels(int x, int y, int width, int height, const std::uint8_t* rgba);
+// Paints a rectangle of the screen's picture onto the canvas.
+void put_pixels(int x, int y, int width, int height);
 // Shows or hides the pointer over the canvas; `text` shows the text cursor.
 void show_cursor(bool visible, bool text);
 // The desktop picture the page gave (RGBA laid on black), or nothing.

@@ -13,12 +13,18 @@
   var profilePath = '/windows/control.ini';
   var canvas = Module['canvas'];
   var context = null;
+  var picture = null;  // the screen's RGBA picture: {address, width, height}
+  var pictureData = null;  // an ImageData over it, made anew when the memory grows
   var queue = [];
   var wakeUp = null;  // ends the wait in progress
   var listening = false;
   var storedProfile = null;  // the bytes last read from or written to the storage
   var profileReadable = true;
   var exitCalled = false;
+  // A zero wait is a task of its own through a message port: a timer of 0 ms is held
+  // back to 4 ms once timers nest, which would slow a virtual-clock run by half.
+  var yieldPort = typeof MessageChannel === 'undefined' ? null : new MessageChannel();
+  if (yieldPort) yieldPort.port1.onmessage = function () { wake(); };
 
   function wake() {
     if (wakeUp) {
@@ -138,7 +144,8 @@
   };
 
   Module['spiegelflugPage'] = {
-    start: function (width, height) {
+    start: function (width, height, address) {
+      picture = { address: address, width: width, height: height };
       canvas.width = width;
       canvas.height = height;
       var ratio = window.devicePixelRatio || 1;
@@ -174,14 +181,20 @@
         };
         if (queue.length > 0) {
           wake();
+        } else if (timeout === 0 && yieldPort) {
+          yieldPort.port2.postMessage(0);
         } else if (timeout >= 0) {
           timer = setTimeout(wake, timeout);
         }
       });
     },
-    putPixels: function (x, y, width, height, address) {
-      var bytes = new Uint8ClampedArray(HEAPU8.buffer, address, width * height * 4);
-      context.putImageData(new ImageData(bytes, width, height), x, y);
+    putPixels: function (x, y, width, height) {
+      if (!pictureData || pictureData.data.buffer !== HEAPU8.buffer) {
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, picture.address,
+                                          picture.width * picture.height * 4);
+        pictureData = new ImageData(bytes, picture.width, picture.height);
+      }
+      context.putImageData(pictureData, 0, 0, x, y, width, height);
     },
     showCursor: function (visible, text) {
       canvas.style.cursor = !visible ? 'none' : text ? 'text' : 'default';
@@ -198,6 +211,8 @@
     storeProfile: storeProfile,
     finish: function (status) {
       listen(false);
+      picture = pictureData = null;
+      if (yieldPort) yieldPort.port1.close();
       canvas.style.cursor = '';
       queue = [];
       storeProfile();

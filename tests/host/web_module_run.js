@@ -62,10 +62,11 @@ const canvas = {
     console.log('canvas ready');
     frame = new Uint8Array(canvas.width * canvas.height * 4);
     return {
-      putImageData(image, x, y) {
-        for (let row = 0; row < image.height; ++row) {
-          const from = image.data.subarray(row * image.width * 4, (row + 1) * image.width * 4);
-          frame.set(from, ((y + row) * canvas.width + x) * 4);
+      // The dirty-rectangle form, as the module paints its picture.
+      putImageData(image, dx, dy, x = 0, y = 0, width = image.width, height = image.height) {
+        for (let row = y; row < y + height; ++row) {
+          const from = image.data.subarray((row * image.width + x) * 4, (row * image.width + x + width) * 4);
+          frame.set(from, ((dy + row) * canvas.width + dx + x) * 4);
         }
       },
     };
