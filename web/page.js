@@ -320,6 +320,8 @@ async function main() {
         picture = await decodePicture(await response.blob());
       } catch (error) {
         console.error('The desktop picture cannot be read:', error);
+        say(`Das Bild lässt sich nicht lesen: ${error.message}`,
+          `The picture cannot be read: ${error.message}`);
         document.body.dataset.exitStatus = 'error';
         return;
       }

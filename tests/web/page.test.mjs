@@ -134,3 +134,26 @@ test('page: a click on its button is handled within 100 ms while the saver runs 
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
+
+test('page: a run from a wrong URL says why', async (t) => {
+  const cases = [
+    // The program refuses the option and the page shows its status and its reason.
+    { query: { screen: '64x', ticks: 5 }, status: 2, message: /Status 2.*--screen/,
+      errors: [] },
+    // A desktop that cannot be fetched: no run, the reason on the page and the console.
+    { query: { desktop: '/extra/missing.png', ticks: 5 }, status: 'error',
+      message: /cannot be read: \/extra\/missing.png: 404/,
+      errors: [/404/, /desktop picture cannot be read/] },
+  ];
+  for (const { query, status, message, errors } of cases) {
+    await t.test(new URLSearchParams(query).toString(), async () => {
+      const page = await newPage(shared);
+      await page.goto(url(shared, query));
+      assert.equal(await waitExit(page), status);
+      if (message) assert.match(await page.locator('#message').textContent(), message);
+      assert.equal(page.errors.length, errors.length, page.errors.join('\n'));
+      errors.forEach((pattern, i) => assert.match(page.errors[i], pattern));
+      await page.context().close();
+    });
+  }
+});
