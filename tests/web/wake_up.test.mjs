@@ -37,10 +37,11 @@ async function stillRunning(page) {
     document.body.dataset.exitStatus === undefined);
 }
 
-// The canvas's position on the page: screen pixel (x, y) at `scale` CSS pixels each.
+// Where the middle of screen pixel (x, y) lies on the page, the canvas shown as it is.
 async function pointOnCanvas(page, x, y) {
   const box = await page.locator('#screen').boundingBox();
-  return { x: box.x + (x * box.width) / screen.width, y: box.y + (y * box.height) / screen.height };
+  return { x: box.x + ((x + 0.5) * box.width) / screen.width,
+           y: box.y + ((y + 0.5) * box.height) / screen.height };
 }
 
 const wakeUps = [
@@ -49,7 +50,7 @@ const wakeUps = [
     const { x, y } = await pointOnCanvas(page, 100, 100);
     await page.mouse.click(x, y);
   } },
-  { what: 'a move of four screen pixels', wake: async (page) => {
+  { what: 'a move to four screen pixels from where the cursor was first', wake: async (page) => {
     const { x, y } = await pointOnCanvas(page, 104, 100);
     await page.mouse.move(x, y);
   } },
@@ -131,9 +132,8 @@ test('wake-up with protection: a wrong password shows the notice, the right one 
   const saver = ['--screen', `${screen.width}x${screen.height}`, '--intro', '-2', '--ticks', '40', '/s'];
   const quiet = await runHeadless(saver, { controlIni });
   const prompted = await runHeadless(saver, { controlIni, input: '1000 key X\n' });
-  const wrong = ['text Baer', 'key RETURN'];
-  const noticed = await runHeadless(saver, {
-    controlIni, input: `1000 key X\n1500 ${wrong[0]}\n2000 ${wrong[1]}\n` });
+  const noticed = await runHeadless(saver,
+    { controlIni, input: '1000 key X\n1500 text Baer\n2000 key RETURN\n' });
   for (const run of [quiet, prompted, noticed]) assert.equal(run.status, 0);
   const promptBox = differenceBox(quiet.snapshot, prompted.snapshot);
   const noticeBox = differenceBox(prompted.snapshot, noticed.snapshot);
