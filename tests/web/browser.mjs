@@ -28,10 +28,10 @@ export function useBrowser() {
   return shared;
 }
 
-// A page of a new context, collecting console errors and uncaught exceptions in
-// page.errors.
-export async function newPage(shared) {
-  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 800 } });
+// A page of a new context (with `options` of playwright's newContext), collecting
+// console errors and uncaught exceptions in page.errors.
+export async function newPage(shared, options = { viewport: { width: 1024, height: 800 } }) {
+  const context = await shared.browser.newContext(options);
   const page = await context.newPage();
   page.errors = [];
   page.on('console', (entry) => {

@@ -157,3 +157,40 @@ test('page: a run from a wrong URL says why', async (t) => {
     });
   }
 });
+
+test('page: Start goes full screen, each screen pixel a whole block of device pixels', async (t) => {
+  for (const ratio of [1, 1.5, 2]) {
+    await t.test(`device pixel ratio ${ratio}`, async () => {
+      const display = { width: 1280, height: 900 };
+      const page = await newPage(shared,
+        { viewport: display, screen: display, deviceScaleFactor: ratio });
+      await page.goto(url(shared));
+      await page.waitForFunction(() => !document.querySelector('#start').disabled, null,
+        { timeout: deadline.load });
+      await page.locator('#start').click();
+      await waitRunning(page);
+      await page.waitForFunction(() => document.fullscreenElement !== null, null,
+        { timeout: deadline.load });
+      const shown = await page.locator('#screen').evaluate((canvas) => {
+        const box = canvas.getBoundingClientRect();
+        return { width: canvas.width, height: canvas.height, cssWidth: box.width,
+                 cssHeight: box.height };
+      });
+      const blocks = Math.round((shown.cssWidth * ratio) / shown.width);
+      assert.ok(blocks >= 1);
+      assert.ok(Math.abs(shown.cssWidth * ratio - shown.width * blocks) < 0.01,
+        `${(shown.cssWidth * ratio) / shown.width} device pixels a screen pixel across`);
+      assert.ok(Math.abs(shown.cssHeight * ratio - shown.height * blocks) < 0.01,
+        `${(shown.cssHeight * ratio) / shown.height} device pixels a screen pixel down`);
+      // The screen fills the display but for less than one block.
+      assert.ok(display.width * ratio - shown.width * blocks < blocks);
+      assert.ok(display.height * ratio - shown.height * blocks < blocks);
+      await (await GermanKeyboard.of(page)).type('q');
+      assert.equal(await waitExit(page), 0);
+      await page.waitForFunction(() => document.fullscreenElement === null, null,
+        { timeout: deadline.load });
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
+  }
+});
