@@ -48,7 +48,7 @@ const observed = { stdout: [], stderr: [], clickLatencies: [], lastRun: null };
 window.spiegelflugObserved = observed;
 
 let picture = null;  // the visitor's desktop picture (ImageData), or null: the built-in one
-let run = null;      // the run in progress: { fullscreen }
+let run = null;      // the run in progress (an object of its own), or null
 
 // Every page button goes through here, so that its latency is measured in the handler.
 function onClick(button, handler) {
@@ -73,7 +73,8 @@ function say(german, english) {
 // the page's width and most of the window's height; at least 1.
 function fittingScale(screen) {
   const ratio = window.devicePixelRatio || 1;
-  const width = stage.parentElement.clientWidth * ratio;
+  const frame = stage.offsetWidth - stage.clientWidth;
+  const width = (stage.parentElement.clientWidth - frame) * ratio;
   const height = window.innerHeight * 0.85 * ratio;
   return Math.max(1, Math.floor(Math.min(width / screen.width, height / screen.height)));
 }
@@ -174,11 +175,12 @@ function setIdle(idle) {
 }
 
 // Runs the program with `options` (host options) and the command line `/mode` on
-// `screen` (null: `options` name it). In full screen the screen is the display's size in device pixels divided by a whole scale,
-// so that each screen pixel is a whole block of device pixels.
+// `screen` (null: `options` name it). In full screen the screen is the display's size
+// in device pixels divided by a whole scale, so that each screen pixel is a whole block
+// of device pixels.
 async function startRun(mode, options, { fullscreen = false, screen = pageScreen, scale } = {}) {
   if (run) return;
-  run = { fullscreen };
+  run = {};
   setIdle(false);
   say('', '');
   if (fullscreen) {
@@ -199,7 +201,8 @@ async function startRun(mode, options, { fullscreen = false, screen = pageScreen
   };
   document.body.dataset.running = '1';
   delete document.body.dataset.exitStatus;
-  observed.lastRun = { arguments: args, startMs: performance.now(), endMs: null, status: null };
+  observed.lastRun = { arguments: args, startMs: performance.now(), endMs: null, status: null,
+                       firstStderr: observed.stderr.length };
   desktopCanvas.hidden = true;
   screenCanvas.hidden = false;
   stage.focus({ preventScroll: true });
@@ -233,8 +236,13 @@ function endRun(status) {
   // A run from the URL started without the desktop view.
   if (!desktopShown) showDesktop();
   if (status === 0 || status === 1) return;
+  if (status === 'error') {
+    say('Das Programm ließ sich nicht starten.', 'The program could not start.');
+    return;
+  }
   const [german, english] = exitTexts[status] ?? ['', ''];
-  const last = observed.stderr.at(-1) ?? '';
+  // The program's last word on stderr in this run says why.
+  const last = observed.stderr.slice(observed.lastRun.firstStderr).at(-1) ?? '';
   say(`Der Lauf endete mit Status ${status}${german ? ` (${german})` : ''}. ${last}`,
     `The run ended with status ${status}${english ? ` (${english})` : ''}.`);
 }
@@ -323,6 +331,8 @@ async function main() {
         say(`Das Bild lässt sich nicht lesen: ${error.message}`,
           `The picture cannot be read: ${error.message}`);
         document.body.dataset.exitStatus = 'error';
+        await showDesktop();
+        setIdle(true);
         return;
       }
     }
