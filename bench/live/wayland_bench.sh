@@ -4,13 +4,16 @@
 # of live_bench.sh: CPU time per wall second over a run at Speed 100 (all threads, from
 # /proc/PID/task/*/schedstat), backend start to the first frame committed, bytes copied
 # and committed per present (the backend's SPIEGELFLUG_STATS=1 figures), key press to
-# process exit, peak resident memory.
+# process exit, peak resident memory; and over a few starts of their own (STARTS), each
+# ended by SIGTERM a second in, the first frame, the page faults and the peak memory of
+# the start, as a range over the starts.
 # Figures only; nothing here passes or fails. Runs as root (sway runs as nobody).
-# Usage: bench/live/wayland_bench.sh PATH/TO/spiegelflug [SECONDS]
+# Usage: bench/live/wayland_bench.sh PATH/TO/spiegelflug [SECONDS [STARTS]]
 set -uo pipefail
 
 binary="$1"
 seconds="${2:-20}"
+starts="${3:-5}"
 here="$(cd "$(dirname "$0")" && pwd)"
 for tool in sway wtype; do
   command -v "$tool" >/dev/null 2>&1 || { echo "wayland_bench: $tool is not installed"; exit 1; }
@@ -37,10 +40,43 @@ trap cleanup EXIT
 # drawing-only saver writes its own to the same log).
 stat() { grep "screen $SWAY_SIZE_1" "$work/saver.log" | sed -n "s/.*stats:.* $1 \([0-9-]*\).*/\1/p"; }
 
+# faults PID: page faults of the process so far (minor and major).
+faults() { awk '{print $10 + $12}' /proc/"$1"/stat; }
+
+# range LIST: "lowest-highest" of the numbers given.
+range() { tr ' ' '\n' <<<"$*" | sort -n | sed -n '1p;$p' | paste -sd- -; }
+
+# start_figures: STARTS starts of the saver, each ended by SIGTERM after a second: the
+# first frame, the page faults and the peak memory of each start, owner and drawing-only
+# saver, as ranges, in START_LINE.
+start_figures() {
+  local firsts="" owner_faults="" child_faults="" owner_peaks="" child_peaks="" child
+  for _ in $(seq "$starts"); do
+    rm -rf "$work/windows"
+    write_control_ini "$work/windows" -3
+    SPIEGELFLUG_STATS=1 "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
+    saver_pid=$!
+    sleep 1
+    child=$(pgrep -P "$saver_pid" | head -n1)
+    owner_faults="$owner_faults $(faults "$saver_pid")"
+    owner_peaks="$owner_peaks $(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$saver_pid"/status)"
+    if [ -n "$child" ]; then
+      child_faults="$child_faults $(faults "$child")"
+      child_peaks="$child_peaks $(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$child"/status)"
+    fi
+    kill -TERM "$saver_pid"
+    wait "$saver_pid"
+    saver_pid=""
+    firsts="$firsts $(stat first_present_ms)"
+  done
+  START_LINE="over $starts starts: first frame $(range $firsts) ms; page faults of the start $(range $owner_faults) (the drawing-only saver: $(range $child_faults)); peak $(range $owner_peaks) MiB (the drawing-only saver: $(range $child_peaks) MiB)"
+}
+
 measure() {
   SWAY_SIZE_1="$1"
   start_sway || return 1
   sleep 0.5
+  start_figures
   rm -rf "$work/windows"
   # No intro: every tick is an animation tick from the first.
   write_control_ini "$work/windows" -3
@@ -78,9 +114,10 @@ measure() {
   if [ -n "$presents" ] && [ "$presents" -gt 0 ]; then
     awk -v p="$presents" -v c="$commits" -v d="$(stat damaged_bytes)" -v cp="$(stat copied_bytes)" \
         -v wb="$(stat window_bytes)" -v lent="$(stat lent)" \
-      'BEGIN {printf "per present (%d presents, %d commits): damaged %.0f B, copied %.0f B, committed %.0f B; framebuffer in the buffer: %s\n", p, c, d / p, cp / p, wb / p, lent == 1 ? "yes" : "no (the compositor keeps the last buffer)"}'
+      'BEGIN {printf "per present (%d presents, %d commits): damaged %.0f B, copied %.0f B, committed %.0f B; framebuffer in the buffer: %s\n", p, c, d / p, cp / p, wb / p, lent == 1 ? "yes" : "no"}'
   fi
   echo "backend start to first frame committed: $(stat first_present_ms) ms"
+  echo "$START_LINE"
   echo "key press to exit: $key_ms ms (including wtype's own start)"
   echo "peak resident memory: $((peak / 1024)) MiB (the drawing-only saver: $((child_peak / 1024)) MiB)"
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/wayland/output_plan.h"
+#include "host/wayland/shm_buffer.h"
 #include "host/wayland/wayland_backend.h"
 #include "host/wayland/wayland_display.h"
 #include "platform/backend.h"
@@ -26,8 +28,16 @@ win::PixelRect layout_area(const Output& output);
 std::optional<CoverLayout> first_layout(const Display& display, const WaylandOptions& options,
                                         std::string& error);
 
-// The desktop as each covered output shows it (screencopy); the built-in desktop where
-// a copy cannot be had.
-std::vector<std::uint32_t> desktop_copy(Display& display, const CoverLayout& layout);
+// The screen's first picture, 0x00RRGGBB: in `buffer` where the whole screen is one
+// output that could be copied straight into the buffer that its surface will show,
+// else in `pixels` (the screen's width * height).
+struct FirstPicture {
+  std::unique_ptr<ShmBuffer> buffer;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The desktop as each covered output shows it (screencopy); the built-in desktop below
+// only where a copy cannot be had or the outputs leave part of the screen uncovered.
+FirstPicture desktop_copy(Display& display, const CoverLayout& layout);
 
 }  // namespace host::wayland

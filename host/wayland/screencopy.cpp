@@ -1,8 +1,11 @@
 #include "host/wayland/screencopy.h"
 
-#include <string>
+#include <sys/mman.h>
 
-#include "host/wayland/shm_buffer.h"
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 #include "wlr-screencopy-unstable-v1-client.h"
 
 namespace host::wayland {
@@ -61,43 +64,51 @@ constexpr zwlr_screencopy_frame_v1_listener frame_listener{
 
 }  // namespace
 
-std::optional<Capture> capture_output(Display& display, const Output& output, int timeout_ms) {
-  if (display.screencopy() == nullptr) return std::nullopt;
+bool capture_output(Display& display, const Output& output, ShmBuffer& target, int timeout_ms) {
+  if (display.screencopy() == nullptr) return false;
   CopyState state;
   zwlr_screencopy_frame_v1* frame =
       zwlr_screencopy_manager_v1_capture_output(display.screencopy(), 0, output.output);
   zwlr_screencopy_frame_v1_add_listener(frame, &frame_listener, &state);
-  std::optional<Capture> result;
-  std::unique_ptr<ShmBuffer> buffer;
+  wl_buffer* copy = nullptr;
   if (display.dispatch_until([&] { return state.described || state.failed; }, timeout_ms) &&
-      state.order && !state.failed) {
-    std::string error;
-    buffer = ShmBuffer::create(display.shm(), state.width, state.height, error, state.format);
+      state.order && !state.failed && state.width == target.width() &&
+      state.height == target.height()) {
+    copy = target.same_pixels_as(state.format);
+    zwlr_screencopy_frame_v1_copy(frame, copy);
   }
-  if (buffer) {
-    zwlr_screencopy_frame_v1_copy(frame, buffer->get());
-    if (display.dispatch_until([&] { return state.ready || state.failed; }, timeout_ms) &&
-        state.ready) {
-      Capture capture;
-      capture.width = state.width;
-      capture.height = state.height;
-      capture.pixels.resize(static_cast<std::size_t>(state.width) * state.height);
-      for (int y = 0; y < state.height; ++y) {
-        const int from_row = state.inverted ? state.height - 1 - y : y;
-        const std::uint32_t* from = buffer->pixels() + static_cast<std::size_t>(from_row) * state.width;
-        std::uint32_t* to = capture.pixels.data() + static_cast<std::size_t>(y) * state.width;
-        for (int x = 0; x < state.width; ++x) {
-          const std::uint32_t p = from[x];
-          to[x] = *state.order == Order::xrgb
-                      ? p & 0x00FFFFFFu
-                      : ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-        }
-      }
-      result = std::move(capture);
+  const bool copied =
+      copy != nullptr &&
+      display.dispatch_until([&] { return state.ready || state.failed; }, timeout_ms) &&
+      state.ready;
+  if (copy != nullptr) wl_buffer_destroy(copy);
+  zwlr_screencopy_frame_v1_destroy(frame);
+  if (!copied) return false;
+  const int width = target.width(), height = target.height();
+  std::uint32_t* const pixels = target.pixels();
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+#ifdef MADV_POPULATE_WRITE
+  // The compositor's copy made the pages; mapping them here at once is far cheaper than
+  // a fault for each (a kernel without this advice just takes the faults).
+  madvise(pixels, count * sizeof *pixels, MADV_POPULATE_WRITE);
+#endif
+  if (state.inverted) {
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+      std::swap_ranges(pixels + static_cast<std::size_t>(top) * width,
+                       pixels + static_cast<std::size_t>(top + 1) * width,
+                       pixels + static_cast<std::size_t>(bottom) * width);
     }
   }
-  zwlr_screencopy_frame_v1_destroy(frame);
-  return result;
+  // The fourth byte is alpha or undefined; the framebuffer's pixels have none.
+  std::uint32_t* const end = pixels + count;
+  if (*state.order == Order::xrgb) {
+    for (std::uint32_t* p = pixels; p != end; ++p) *p &= 0x00FFFFFFu;
+  } else {
+    for (std::uint32_t* p = pixels; p != end; ++p) {
+      *p = ((*p & 0xFFu) << 16) | (*p & 0xFF00u) | ((*p >> 16) & 0xFFu);
+    }
+  }
+  return true;
 }
 
 }  // namespace host::wayland

@@ -40,17 +40,21 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, int width, int height,
     return nullptr;
   }
   made->pixels_ = static_cast<std::uint32_t*>(mapped);
-  wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(made->bytes_));
-  made->buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, format);
-  // The buffer keeps the pool's memory; neither the pool nor the file is needed again.
-  wl_shm_pool_destroy(pool);
+  // The pool keeps the compositor's mapping of the file, which is not needed again.
+  made->pool_ = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(made->bytes_));
   close(fd);
+  made->buffer_ = made->same_pixels_as(format);
   wl_buffer_add_listener(made->buffer_, &buffer_listener, &made->busy_);
   return made;
 }
 
+wl_buffer* ShmBuffer::same_pixels_as(std::uint32_t format) const {
+  return wl_shm_pool_create_buffer(pool_, 0, width_, height_, width_ * 4, format);
+}
+
 ShmBuffer::~ShmBuffer() {
   if (buffer_ != nullptr) wl_buffer_destroy(buffer_);
+  if (pool_ != nullptr) wl_shm_pool_destroy(pool_);
   if (pixels_ != nullptr) munmap(pixels_, bytes_);
 }
 

@@ -2,8 +2,10 @@
 // padding. XRGB8888, the default, is the platform framebuffer's own 0x00RRGGBB words, so
 // a buffer can hold the framebuffer directly.
 //
-// Implements: the anonymous shared file (memfd), its mapping, the wl_buffer over it,
-// and whether the compositor still reads it (attached and not yet released).
+// Implements: the anonymous shared file (memfd), its mapping, the wl_buffer over it, more
+// wl_buffers over the same pixels in another 32-bit format (for a compositor that writes
+// a screencopy in a format of its choice), and whether the compositor still reads it
+// (attached and not yet released).
 // Does not implement: formats of other pixel sizes.
 #pragma once
 
@@ -26,6 +28,9 @@ class ShmBuffer {
   ShmBuffer& operator=(const ShmBuffer&) = delete;
 
   wl_buffer* get() const { return buffer_; }
+  // A wl_buffer over the same pixels in another format of 32 bits a pixel, which the
+  // caller destroys before this buffer goes.
+  wl_buffer* same_pixels_as(std::uint32_t format) const;
   std::uint32_t* pixels() const { return pixels_; }
   int width() const { return width_; }
   int height() const { return height_; }
@@ -39,6 +44,7 @@ class ShmBuffer {
  private:
   ShmBuffer() = default;
 
+  wl_shm_pool* pool_ = nullptr;
   wl_buffer* buffer_ = nullptr;
   std::uint32_t* pixels_ = nullptr;
   std::size_t bytes_ = 0;

@@ -5,14 +5,15 @@
 // covered at once and one that goes takes only its own part with it), screen size (the
 // owner's output in pixels at the start, or the box around all of them; it stays), the
 // initial screen (the --desktop file, else a copy of each output through screencopy,
-// taken before any surface of ours exists, else the built-in desktop), the live kit's
-// clock and its wait on the compositor's connection until the deadline or a key's
-// repeat (no polling loop), keyboard and pointer input (wayland_input.cpp), the
-// covering surfaces and their protection (wayland_surface.cpp; with the layer shell, an
-// input inhibitor sends all of the seat's input to the saver while it runs, as a grab
-// does on X11), presenting damage (wayland_presenter.cpp), the drawing-only savers of
-// the other outputs, the stop signals as a request to stop, the SPIEGELFLUG_STATS=1
-// figures on stderr at the end.
+// taken before any surface of ours exists, straight into the buffer that the surface
+// over the whole screen shows it in, so that the framebuffer starts there; else the
+// built-in desktop), the live kit's clock and its wait on the compositor's connection
+// until the deadline or a key's repeat (no polling loop), keyboard and pointer input
+// (wayland_input.cpp), the covering surfaces and their protection (wayland_surface.cpp;
+// with the layer shell, an input inhibitor sends all of the seat's input to the saver
+// while it runs, as a grab does on X11), presenting damage (wayland_presenter.cpp),
+// the drawing-only savers of the other outputs, the stop signals as a request to stop,
+// the SPIEGELFLUG_STATS=1 figures on stderr at the end.
 // Before anything is covered it makes sure that keys can be read for the whole run
 // (the keymap and the compose table loaded, descriptors to spare for the keymaps and
 // buffers still to come); it refuses to cover otherwise.
@@ -99,12 +100,13 @@ std::optional<long> free_descriptors() {
 class WaylandBackend final : public win::Backend {
  public:
   WaylandBackend(std::unique_ptr<Display> display, const WaylandOptions& options,
-                 wayland::CoverLayout layout, std::vector<std::uint32_t> picture, live::LiveClock clock)
+                 wayland::CoverLayout layout, FirstPicture picture, live::LiveClock clock)
       : clock_(clock),
         display_(std::move(display)),
         savers_(options.start_drawing_saver),
         layout_(std::move(layout)),
-        source_(layout_.screen, std::move(picture)),
+        first_buffer_(std::move(picture.buffer)),
+        source_(layout_.screen, std::move(picture.pixels)),
         stats_(live_figures_wanted()) {
     if (layout_.drawing_only_output.empty()) seat_ = std::make_unique<Seat>(*display_, queue_);
   }
@@ -122,6 +124,11 @@ class WaylandBackend final : public win::Backend {
 
   std::vector<std::uint32_t> take_initial_screen() override {
     return source_.take_initial_picture();
+  }
+
+  win::LentPixels initial_screen_in_place() override {
+    if (!first_buffer_) return {};
+    return {first_buffer_->pixels(), first_buffer_->stride()};
   }
 
   void share_screen(win::ScreenStorage* storage) override {
@@ -185,6 +192,9 @@ class WaylandBackend final : public win::Backend {
   std::unique_ptr<Display> display_;
   DrawingSavers savers_;
   wayland::CoverLayout layout_;
+  // The buffer that the desktop was copied into, where the framebuffer starts, until the
+  // presenter of the surface over the whole screen takes it.
+  std::unique_ptr<ShmBuffer> first_buffer_;
   ScreenSource source_;
   std::deque<win::InputEvent> queue_;
   std::unique_ptr<Seat> seat_;  // null for a drawing-only saver
@@ -236,6 +246,12 @@ void WaylandBackend::open_surfaces() {
   }
   display_->take_layout_change();
   replan(true);
+  if (first_buffer_) {
+    // No surface shows the whole screen (its output went since the copy): the
+    // framebuffer leaves the buffer for its own memory.
+    if (source_.storage() != nullptr) source_.storage()->move_home();
+    first_buffer_.reset();
+  }
   if (parts_.empty() && seat_) refuse("the Wayland compositor has no output to show the screen on");
   if (seat_ && display_->inhibit_manager() != nullptr &&
       parts_.front().surface->role() == SurfaceRole::overlay_layer) {
@@ -274,7 +290,10 @@ bool WaylandBackend::show_new(std::vector<Part>& parts, std::string& error) {
     }
     if (part->paint == Paint::drawn) {
       part->presenter = std::make_unique<Presenter>(source_, part->area);
-      part->shown = part->presenter->attach(part->surface->get(), display_->shm(), error);
+      std::unique_ptr<ShmBuffer> in_place;
+      if (part->presenter->holds_screen()) in_place = std::move(first_buffer_);
+      part->shown =
+          part->presenter->attach(part->surface->get(), display_->shm(), std::move(in_place), error);
     } else {
       part->shown = part->surface->show_plain(part->paint, display_->shm(), error);
     }
@@ -391,7 +410,7 @@ win::WaitOutcome WaylandBackend::wait_input(std::optional<std::uint32_t> deadlin
     std::int32_t remaining = -1;
     if (deadline_ms) remaining = clock_.until(*deadline_ms);
     if (input || (deadline_ms && remaining <= 0)) {
-      // The platform draws next: the framebuffer must not lie where the compositor reads.
+      // The platform draws next, into the buffer the compositor was given.
       for (Part& part : parts_) {
         if (part.presenter) part.presenter->prepare_drawing([this] { display_->roundtrip(); });
       }
@@ -457,11 +476,11 @@ std::unique_ptr<win::Backend> make_wayland_backend(const WaylandOptions& options
   std::optional<wayland::CoverLayout> layout = first_layout(*display, plan, error);
   if (!layout) return nullptr;
   const win::ScreenSize screen = layout->screen;
-  std::vector<std::uint32_t> picture;
+  FirstPicture picture;
   if (!options.desktop_file.empty()) {
     std::optional<std::vector<std::uint32_t>> file = live::load_desktop_file(options.desktop_file, screen, error);
     if (!file) return nullptr;
-    picture = std::move(*file);
+    picture.pixels = std::move(*file);
   } else {
     picture = desktop_copy(*display, *layout);
   }

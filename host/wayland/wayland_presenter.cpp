@@ -12,9 +12,6 @@ namespace {
 // more pixels copied and committed, no list that grows while a buffer waits. (The
 // outlines lie in the four corners: one box around them all would be the whole screen.)
 constexpr std::size_t max_damage_rects = 256;
-// Two buffers serve a compositor that releases the last one when the next comes; a
-// third covers one that is slower still.
-constexpr std::size_t max_buffers = 3;
 
 std::int64_t area(const win::PixelRect& r) {
   return std::int64_t(r.right - r.left) * (r.bottom - r.top);
@@ -55,10 +52,6 @@ void add_damage(std::vector<win::PixelRect>& list, win::PixelRect rect) {
   }
 }
 
-void add_backlog(std::vector<win::PixelRect>& backlog, std::span<const win::PixelRect> rects) {
-  for (const win::PixelRect& rect : rects) add_damage(backlog, rect);
-}
-
 }  // namespace
 
 ScreenSource::ScreenSource(win::ScreenSize size, std::vector<std::uint32_t> initial_picture)
@@ -84,38 +77,26 @@ Presenter::~Presenter() {
 }
 
 void Presenter::give_back_storage() {
-  if (lent_ != nullptr && source_.storage() != nullptr) source_.storage()->move_home();
-  lent_ = nullptr;
+  if (lent_ && source_.storage() != nullptr) source_.storage()->move_home();
+  lent_ = false;
   lending_possible_ = false;
 }
 
-bool Presenter::attach(wl_surface* surface, wl_shm* shm, std::string& error) {
+bool Presenter::attach(wl_surface* surface, wl_shm* shm, std::unique_ptr<ShmBuffer> in_place,
+                       std::string& error) {
+  buffer_ = std::move(in_place);
+  if (!buffer_) buffer_ = ShmBuffer::create(shm, width(), height(), error);
+  if (!buffer_) return false;
   surface_ = surface;
-  shm_ = shm;
-  Slot& first = slots_.emplace_back();
-  first.buffer = ShmBuffer::create(shm, width(), height(), error);
-  if (!first.buffer) {
-    slots_.clear();
-    surface_ = nullptr;
-    return false;
-  }
   if (source_.storage() != nullptr && lending_possible_) {
-    // Moving in copies the picture, which covers the whole buffer.
-    source_.storage()->move_to(first.buffer->pixels(), first.buffer->stride());
-    lent_ = first.buffer.get();
-  } else {
-    first.missing.assign(1, {0, 0, width(), height()});
+    // Moving in copies the picture, which covers the whole buffer; nothing where the
+    // framebuffer lives there already.
+    source_.storage()->move_to(buffer_->pixels(), buffer_->stride());
+    lent_ = true;
   }
   pending_.assign(1, {0, 0, width(), height()});
-  commit(first);
+  commit();
   return true;
-}
-
-void Presenter::stop_lending() {
-  source_.storage()->move_home();
-  lent_ = nullptr;
-  lending_possible_ = false;
-  stats_.lent = false;
 }
 
 void Presenter::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
@@ -136,64 +117,35 @@ void Presenter::present(const win::PixelView& screen, std::span<const win::Pixel
   commit_pending();
 }
 
-Presenter::Slot* Presenter::free_slot() {
-  for (Slot& slot : slots_) {
-    if (!slot.buffer->busy()) return &slot;
-  }
-  if (slots_.size() >= max_buffers) return nullptr;
-  std::string error;
-  std::unique_ptr<ShmBuffer> buffer = ShmBuffer::create(shm_, width(), height(), error);
-  // Without memory for another buffer the damage waits for a release.
-  if (!buffer) return nullptr;
-  Slot& slot = slots_.emplace_back();
-  slot.buffer = std::move(buffer);
-  slot.missing.assign(1, {0, 0, width(), height()});
-  return &slot;
-}
-
 void Presenter::commit_pending() {
   if (surface_ == nullptr || pending_.empty() || frame_ != nullptr) return;
-  if (lent_ != nullptr) {
-    for (Slot& slot : slots_) {
-      if (slot.buffer.get() == lent_) commit(slot);
-    }
-    return;
-  }
-  Slot* slot = free_slot();
-  if (slot == nullptr) return;
-  commit(*slot);
+  commit();
 }
 
-void Presenter::commit(Slot& slot) {
-  ShmBuffer& buffer = *slot.buffer;
-  if (lent_ != &buffer) {
-    // Bring the buffer up to the framebuffer: what it missed and what changed now.
-    add_backlog(slot.missing, pending_);
-    const win::PixelView view = source_.view();
-    if (view.pixels != nullptr) {
-      for (const win::PixelRect& rect : slot.missing) {
-        // Buffer pixels; the screen's are area_ further on. Beyond the screen the buffer
-        // keeps the black it was made with.
-        const int left = std::max(rect.left, -area_.left);
-        const int right = std::min(rect.right, view.width - area_.left);
-        const int top = std::max(rect.top, -area_.top);
-        const int bottom = std::min(rect.bottom, view.height - area_.top);
-        if (right <= left || bottom <= top) continue;
-        for (int y = top; y < bottom; ++y) {
-          std::memcpy(buffer.pixels() + static_cast<std::size_t>(y) * buffer.stride() + left,
-                      view.pixels + static_cast<std::ptrdiff_t>(y + area_.top) * view.stride +
-                          area_.left + left,
-                      static_cast<std::size_t>(right - left) * 4);
-        }
-        stats_.copied_pixels += static_cast<std::uint64_t>(right - left) * (bottom - top);
-      }
+void Presenter::copy_pending() {
+  const win::PixelView view = source_.view();
+  if (view.pixels == nullptr) return;
+  for (const win::PixelRect& rect : pending_) {
+    // Buffer pixels; the screen's are area_ further on. Beyond the screen the buffer
+    // keeps the black it was made with.
+    const int left = std::max(rect.left, -area_.left);
+    const int right = std::min(rect.right, view.width - area_.left);
+    const int top = std::max(rect.top, -area_.top);
+    const int bottom = std::min(rect.bottom, view.height - area_.top);
+    if (right <= left || bottom <= top) continue;
+    for (int y = top; y < bottom; ++y) {
+      std::memcpy(buffer_->pixels() + static_cast<std::size_t>(y) * buffer_->stride() + left,
+                  view.pixels + static_cast<std::ptrdiff_t>(y + area_.top) * view.stride +
+                      area_.left + left,
+                  static_cast<std::size_t>(right - left) * 4);
     }
-    slot.missing.clear();
-    for (Slot& other : slots_) {
-      if (&other != &slot) add_backlog(other.missing, pending_);
-    }
+    stats_.copied_pixels += static_cast<std::uint64_t>(right - left) * (bottom - top);
   }
-  wl_surface_attach(surface_, buffer.get(), 0, 0);
+}
+
+void Presenter::commit() {
+  if (!lent_) copy_pending();
+  wl_surface_attach(surface_, buffer_->get(), 0, 0);
   for (const win::PixelRect& rect : pending_) {
     wl_surface_damage_buffer(surface_, rect.left, rect.top, rect.right - rect.left,
                              rect.bottom - rect.top);
@@ -205,9 +157,9 @@ void Presenter::commit(Slot& slot) {
   frame_ = wl_surface_frame(surface_);
   wl_callback_add_listener(frame_, &listener, this);
   wl_surface_commit(surface_);
-  buffer.mark_busy();
+  buffer_->mark_busy();
   ++stats_.commits;
-  stats_.lent = lent_ != nullptr;
+  stats_.lent = lent_;
 }
 
 void Presenter::frame_done(void* data, wl_callback* callback, std::uint32_t) {

@@ -22,9 +22,9 @@
   var profileReadable = true;
   var exitCalled = false;
   // A zero wait is a task of its own through a message port: a timer of 0 ms is held
-  // back to 4 ms once timers nest, which would slow a virtual-clock run by half.
-  var yieldPort = typeof MessageChannel === 'undefined' ? null : new MessageChannel();
-  if (yieldPort) yieldPort.port1.onmessage = function () { wake(); };
+  // back to 4 ms once timers nest, which would slow a virtual-clock run by half. Open
+  // only while a run is (an open port keeps the module alive).
+  var yieldPort = null;
 
   function wake() {
     if (wakeUp) {
@@ -110,10 +110,30 @@
       return;
     }
     storedProfile = text;
-    if (text === null) return;
-    var bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
-    FS.writeFile(profilePath, bytes);
+    if (text !== null) {
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
+      FS.writeFile(profilePath, bytes);
+    }
+    // A storage that takes no writes (a browser that gives the page none) makes the
+    // folder read-only: the program's profile writes then fail, and its dialogs say so,
+    // instead of settings and a password that seem kept and are gone at the next visit.
+    if (!storageWritable(text)) FS.chmod('/windows', 0x16D);  // r-x r-x r-x
+  }
+
+  function storageWritable(text) {
+    try {
+      var store = storage();
+      if (text !== null) {
+        store.setItem(profileKey, text);
+      } else {
+        store.setItem(profileKey, '');
+        store.removeItem(profileKey);
+      }
+      return true;
+    } catch (refused) {
+      return false;
+    }
   }
 
   function storeProfile() {
@@ -154,6 +174,10 @@
       canvas.style.height = (height * scale / ratio) + 'px';
       canvas.style.imageRendering = 'pixelated';
       context = canvas.getContext('2d', { alpha: false });
+      if (typeof MessageChannel !== 'undefined') {
+        yieldPort = new MessageChannel();
+        yieldPort.port1.onmessage = wake;
+      }
       listen(true);
     },
     nextEvent: function (address) {
@@ -213,6 +237,7 @@
       listen(false);
       picture = pictureData = null;
       if (yieldPort) yieldPort.port1.close();
+      yieldPort = null;
       canvas.style.cursor = '';
       queue = [];
       storeProfile();

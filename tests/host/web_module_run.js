@@ -1,11 +1,12 @@
 // Runs the page's module (build/web/site/spiegelflug.js) under node, with a canvas, a
 // window and a localStorage of its own, and writes the canvas at the end as a PPM.
 //
-//   node web_module_run.js SITE_DIR OUT.ppm [--storage FILE] [--keys JSON]
+//   node web_module_run.js SITE_DIR OUT.ppm [--storage FILE] [--storage-full] [--keys JSON]
 //                          [--desktop PICTURE.ppm] -- ARGUMENTS...
 //
 // --storage FILE: localStorage's "spiegelflug:control.ini" comes from FILE when it
-// exists and is written back to it at the end. --keys JSON: a list of KeyboardEvent.key
+// exists and is written back to it at the end; --storage-full: the storage refuses
+// every write. --keys JSON: a list of KeyboardEvent.key
 // values ("a", "\u00e4", "Enter"), each pressed and released in turn once the run
 // listens. --desktop: the page's desktop picture (a binary PPM, as the page hands over a
 // decoded picture). Prints "canvas ready" when the run takes the canvas and "exit
@@ -36,9 +37,15 @@ const profileKey = 'spiegelflug:control.ini';
 if (storageFile && fs.existsSync(storageFile)) {
   store.set(profileKey, fs.readFileSync(storageFile).toString('latin1'));
 }
+// --storage-full: a storage that refuses every write.
+const storageFull = own.includes('--storage-full');
 global.localStorage = {
   getItem: (k) => (store.has(k) ? store.get(k) : null),
-  setItem: (k, v) => store.set(k, String(v)),
+  setItem: (k, v) => {
+    if (storageFull) throw new Error('QuotaExceededError');
+    store.set(k, String(v));
+  },
+  removeItem: (k) => store.delete(k),
 };
 
 const listeners = {};

@@ -129,4 +129,21 @@ if [ "$status" -eq 1 ] && [ ! -e "$work/stored.ini" ]; then
 else
   fail "Cancel: status $status, stored: $([ -e "$work/stored.ini" ] && echo yes || echo no)"
 fi
+
+# A storage that takes no writes: the saver runs, and the configuration's OK says that
+# the settings could not be kept and leaves the dialog open, as a failed write natively.
+if run_page "$work/full.ppm" --storage-full -- --ticks 5 /s; then
+  pass "a saver runs over a storage that takes no writes"
+else
+  fail "a saver over a storage that takes no writes did not run"
+  cat "$work/page.log"
+fi
+timeout -s TERM 8 node "$runner" "$site" "$work/full.ppm" --storage-full --keys '["4","2","Enter"]' \
+  -- /c >"$work/page.log" 2>&1
+status=$?
+if [ "$status" -eq 124 ]; then
+  pass "OK over a storage that takes no writes keeps the dialog open"
+else
+  fail "OK over a storage that takes no writes ended the run (status $status)"
+fi
 finish

@@ -6,6 +6,9 @@
 //   test_client window RRGGBB             opens a window of that colour and prints
 //                                         "key CODE" for every key it receives, until
 //                                         SIGTERM
+//   test_client ticking                   opens a window of a pattern that differs at
+//                                         every place (see pattern()), whose top rows
+//                                         change colour at every frame, until SIGTERM
 // Exit status 0 when the compositor took the requests, 1 when it lacks what is needed.
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -117,12 +120,46 @@ void modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
 void repeat(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 constexpr wl_keyboard_listener keyboard_listener{keymap, enter, leave, key, modifiers, repeat};
 
+// The rows of a ticking window that change at every frame.
+constexpr int ticking_rows = 8;
+
+// A ticking window's pixel below its top rows: no two places within 256 pixels alike,
+// red and blue unlike, so that a picture shifted, flipped or with its channels swapped
+// differs from it.
+std::uint32_t pattern(int x, int y) {
+  return (std::uint32_t((x * 3) & 0xFF) << 16) | (std::uint32_t((y * 5) & 0xFF) << 8) |
+         std::uint32_t(((x >> 2) ^ (y >> 3)) & 0xFF);
+}
+
 struct Window {
   wl_surface* surface = nullptr;
   wl_shm* shm = nullptr;
   std::uint32_t colour = 0;
+  bool ticking = false;
   wl_buffer* buffer = nullptr;
+  std::uint32_t* pixels = nullptr;
+  std::size_t bytes = 0;
+  int width = 0;
+  std::uint32_t frames = 0;
 };
+
+void tick(Window& w);
+void frame_done(void* data, wl_callback* callback, std::uint32_t) {
+  wl_callback_destroy(callback);
+  tick(*static_cast<Window*>(data));
+}
+constexpr wl_callback_listener frame_listener{frame_done};
+
+// The next frame of a ticking window: its top rows in a colour no frame before had.
+void tick(Window& w) {
+  ++w.frames;
+  const std::uint32_t colour = (w.frames * 0x3B1D07u) & 0xFFFFFFu;
+  for (std::size_t i = 0; i < std::size_t(w.width) * ticking_rows; ++i) w.pixels[i] = colour;
+  wl_surface_attach(w.surface, w.buffer, 0, 0);
+  wl_surface_damage_buffer(w.surface, 0, 0, w.width, ticking_rows);
+  wl_callback_add_listener(wl_surface_frame(w.surface), &frame_listener, &w);
+  wl_surface_commit(w.surface);
+}
 
 void ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
 constexpr xdg_wm_base_listener wm_base_listener{ping};
@@ -135,8 +172,14 @@ void toplevel_configure(void* data, xdg_toplevel*, std::int32_t width, std::int3
   const int fd = memfd_create("test-window", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, off_t(bytes)) != 0) std::exit(1);
   auto* pixels = static_cast<std::uint32_t*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-  for (std::size_t i = 0; i < bytes / 4; ++i) pixels[i] = w->colour;
-  munmap(pixels, bytes);
+  if (pixels == MAP_FAILED) std::exit(1);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels[std::size_t(y) * width + x] = w->ticking ? pattern(x, y) : w->colour;
+  }
+  if (w->pixels != nullptr) munmap(w->pixels, w->bytes);
+  w->pixels = pixels;
+  w->bytes = bytes;
+  w->width = width;
   wl_shm_pool* pool = wl_shm_create_pool(w->shm, fd, std::int32_t(bytes));
   if (w->buffer != nullptr) wl_buffer_destroy(w->buffer);
   w->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
@@ -154,11 +197,15 @@ void surface_configure(void* data, xdg_surface* surface, std::uint32_t serial) {
   xdg_surface_ack_configure(surface, serial);
   wl_surface_attach(w->surface, w->buffer, 0, 0);
   wl_surface_damage_buffer(w->surface, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF);
+  // A ticking window's first frame asks for the next one, and each frame after for its own.
+  if (w->ticking && w->frames++ == 0) {
+    wl_callback_add_listener(wl_surface_frame(w->surface), &frame_listener, w);
+  }
   wl_surface_commit(w->surface);
 }
 constexpr xdg_surface_listener surface_listener{surface_configure};
 
-int window(wl_display* display, const Globals& g, const char* colour) {
+int window(wl_display* display, const Globals& g, const char* colour, bool ticking) {
   if (g.wm_base == nullptr) {
     std::fprintf(stderr, "test_client: no xdg_wm_base\n");
     return 1;
@@ -167,9 +214,12 @@ int window(wl_display* display, const Globals& g, const char* colour) {
   Window w;
   w.shm = g.shm;
   w.colour = static_cast<std::uint32_t>(std::strtoul(colour, nullptr, 16));
+  w.ticking = ticking;
   xdg_wm_base_add_listener(g.wm_base, &wm_base_listener, nullptr);
-  wl_keyboard* keyboard = wl_seat_get_keyboard(g.seat);
-  wl_keyboard_add_listener(keyboard, &keyboard_listener, nullptr);
+  // The keys are looked at only in a window of one colour; asking for them needs a seat
+  // with a keyboard, which a headless compositor has only while a virtual one lasts.
+  wl_keyboard* keyboard = ticking ? nullptr : wl_seat_get_keyboard(g.seat);
+  if (keyboard != nullptr) wl_keyboard_add_listener(keyboard, &keyboard_listener, nullptr);
   w.surface = wl_compositor_create_surface(g.compositor);
   xdg_surface* surface = xdg_wm_base_get_xdg_surface(g.wm_base, w.surface);
   xdg_surface_add_listener(surface, &surface_listener, &w);
@@ -188,7 +238,8 @@ int window(wl_display* display, const Globals& g, const char* colour) {
   xdg_surface_destroy(surface);
   wl_surface_destroy(w.surface);
   if (w.buffer != nullptr) wl_buffer_destroy(w.buffer);
-  wl_keyboard_destroy(keyboard);
+  if (w.pixels != nullptr) munmap(w.pixels, w.bytes);
+  if (keyboard != nullptr) wl_keyboard_destroy(keyboard);
   return 0;
 }
 
@@ -196,7 +247,7 @@ int window(wl_display* display, const Globals& g, const char* colour) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: test_client pointer DX,DY|click ... | window RRGGBB\n");
+    std::fprintf(stderr, "usage: test_client pointer DX,DY|click ... | window RRGGBB | ticking\n");
     return 2;
   }
   wl_display* display = wl_display_connect(nullptr);
@@ -218,7 +269,8 @@ int main(int argc, char** argv) {
   const std::string_view mode = argv[1];
   int status = 2;
   if (mode == "pointer") status = pointer(display, g, argc - 2, argv + 2);
-  if (mode == "window" && argc == 3) status = window(display, g, argv[2]);
+  if (mode == "window" && argc == 3) status = window(display, g, argv[2], false);
+  if (mode == "ticking" && argc == 2) status = window(display, g, "0", true);
   release(g);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
