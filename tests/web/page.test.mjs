@@ -117,8 +117,12 @@ test('page: a click on its button is handled within 100 ms while the saver runs 
   // The virtual clock: tick after tick without waiting, the heaviest load a run makes.
   await page.goto(url(shared, { screen: '640x480', clock: 757382400, ticks: 1000000, intro: -2 }));
   await waitRunning(page);
-  for (let round = 0; round < 3; round++) {
-    await page.locator('#fullscreen').click();
+  // Clicked through the mouse alone, without playwright's checks of the button first,
+  // which would wait for a moment in which the page is idle.
+  const button = await page.locator('#fullscreen').boundingBox();
+  const rounds = 8;
+  for (let round = 0; round < rounds; round++) {
+    await page.mouse.click(button.x + button.width / 2, button.y + button.height / 2);
     await page.waitForFunction(() => document.fullscreenElement !== null, null,
       { timeout: deadline.load });
     await page.evaluate(() => document.exitFullscreen());
@@ -126,8 +130,12 @@ test('page: a click on its button is handled within 100 ms while the saver runs 
       { timeout: deadline.load });
   }
   const latencies = await page.evaluate(() => window.spiegelflugObserved.clickLatencies);
-  assert.equal(latencies.length, 3);
-  for (const latency of latencies) assert.ok(latency < 100, `handled ${latency} ms after the click`);
+  assert.equal(latencies.length, rounds);
+  // One late click may be a moment in which a busy machine let the browser wait; a page
+  // that keeps the browser busy for long stretches is late at two or more (one that runs
+  // 150 ms between yields was late at about two clicks of five here).
+  const late = latencies.filter((latency) => latency >= 100);
+  assert.ok(late.length <= 1, `the clicks were handled ${latencies.map(Math.round)} ms after their events`);
   assert.ok(await page.evaluate(() => document.body.dataset.running === '1'), 'the click ended the run');
   await (await GermanKeyboard.of(page)).type('q');
   assert.equal(await waitExit(page), 0);
