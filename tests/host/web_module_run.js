@@ -9,8 +9,8 @@
 // every write. --keys JSON: a list of KeyboardEvent.key
 // values ("a", "\u00e4", "Enter"), each pressed and released in turn once the run
 // listens. --desktop: the page's desktop picture (a binary PPM, as the page hands over a
-// decoded picture). Prints "canvas ready" when the run takes the canvas and "exit
-// STATUS" at its end, and exits with the run's status; on SIGTERM it writes the canvas
+// decoded picture). Prints "canvas ready" when the run takes the canvas, "keys typed"
+// when the program has been handed the last key, and "exit STATUS" at its end, and exits with the run's status; on SIGTERM it writes the canvas
 // as it is and exits with 124.
 'use strict';
 const fs = require('fs');
@@ -84,7 +84,6 @@ const canvas = {
 function typeKeys(text) {
   let at = 0;
   const timer = setInterval(() => {
-    if (at >= text.length) return clearInterval(timer);
     if (!(listeners.keydown || []).length) return;  // the run has not started yet
     const key = text[at++];
     for (const type of ['keydown', 'keyup']) {
@@ -92,6 +91,11 @@ function typeKeys(text) {
         f({ type, key, code: '', shiftKey: false, ctrlKey: false, altKey: false,
             isComposing: false, preventDefault() {}, getModifierState: () => false });
       }
+    }
+    // Said before the program takes the last key, which may end the run.
+    if (at >= text.length) {
+      console.log('keys typed');
+      clearInterval(timer);
     }
   }, 20);
 }

@@ -16,6 +16,32 @@ make_work
 # differing_pixels A B: how many pixels of the two pictures differ.
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1; }
 
+# keys_typed_or_ended PID: the runner has handed over its last key, or it has ended.
+keys_typed_or_ended() { grep -q 'keys typed' "$work/page.log" || ended "$1"; }
+
+# still_running WHAT OUT.ppm [runner options] -- ARGUMENTS: once the run has been handed
+# every key, it must not end within 3 s (then it is stopped).
+still_running() {
+  local what="$1" out="$2" page
+  shift 2
+  node "$runner" "$site" "$out" "$@" >"$work/page.log" 2>&1 &
+  page=$!
+  wait_for 60 keys_typed_or_ended "$page"
+  if ! grep -q 'keys typed' "$work/page.log"; then
+    kill -KILL "$page" 2>/dev/null
+    wait "$page" 2>/dev/null
+    fail "$what: the run never took the keys"
+    cat "$work/page.log"
+  elif wait_gone "$page" 3; then
+    wait "$page"
+    fail "$what: the run ended (status $?)"
+  else
+    kill -TERM "$page"
+    wait "$page" 2>/dev/null
+    pass "$what"
+  fi
+}
+
 # run_page OUT.ppm [runner options] -- ARGUMENTS: the module's run; its status.
 run_page() {
   local out="$1"
@@ -84,14 +110,8 @@ if [ -n "$encoder" ]; then
   printf '[Screen Saver.Zemlaro]\r\nintroType=-2\r\n[Screen Saver.Zemlaro Spiegelflug]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=%s\r\n' \
     "$("$encoder" "$password")" >"$work/protected.ini"
   cp "$work/protected.ini" "$work/storage.ini"
-  timeout -s TERM 8 node "$runner" "$site" "$work/wrong.ppm" --storage "$work/storage.ini" \
-    --keys '["x","k","a","s","e","Enter"]' -- --screen 640x480 /s >"$work/page.log" 2>&1
-  status=$?
-  if [ "$status" -eq 124 ]; then
-    pass "a wrong password leaves the protected saver running"
-  else
-    fail "a wrong password ended the protected saver (status $status)"
-  fi
+  still_running "a wrong password leaves the protected saver running" "$work/wrong.ppm" \
+    --storage "$work/storage.ini" --keys '["x","k","a","s","e","Enter"]' -- --screen 640x480 /s
   cp "$work/protected.ini" "$work/storage.ini"
   run_page "$work/right.ppm" --storage "$work/storage.ini" \
     --keys '["x","k","ä","s","e","Enter"]' -- --screen 640x480 /s
@@ -138,12 +158,6 @@ else
   fail "a saver over a storage that takes no writes did not run"
   cat "$work/page.log"
 fi
-timeout -s TERM 8 node "$runner" "$site" "$work/full.ppm" --storage-full --keys '["4","2","Enter"]' \
-  -- /c >"$work/page.log" 2>&1
-status=$?
-if [ "$status" -eq 124 ]; then
-  pass "OK over a storage that takes no writes keeps the dialog open"
-else
-  fail "OK over a storage that takes no writes ended the run (status $status)"
-fi
+still_running "OK over a storage that takes no writes keeps the dialog open" "$work/full.ppm" \
+  --storage-full --keys '["4","2","Enter"]' -- /c
 finish
