@@ -8,10 +8,11 @@
 # opens on the first key and the right password then ends the run with status 0. The
 # primary switched off and on again twice (the window manager shrinks the saver window
 # and refuses to enlarge it); then a killed drawing saver ends the owner with
-# exit_group_ended (7), and a killed connection (xkill) with exit_display_lost (6). A saver that cannot cover every monitor (the X
-# server's client slots full but for one or two, or RLIMIT_NOFILE 8): protected, it does
-# not start (exit_cannot_cover, 5); unprotected it runs and says that the other monitors
-# show the desktop, or ends with exit_group_ended when a drawing saver cannot connect.
+# exit_group_ended (7), and a killed connection (xkill) with exit_display_lost (6). A
+# saver that cannot cover every monitor (the X server's client slots full but for one or
+# two, or RLIMIT_NOFILE 8): protected, it does not start (exit_cannot_cover, 5);
+# unprotected it runs and says that the other monitors show the desktop, or ends with
+# exit_group_ended when a drawing saver cannot connect.
 # Every window of the run names its process (_NET_WM_PID, WM_CLIENT_MACHINE). The SDL
 # window (--screen) follows the monitors as the plain X11 one does.
 # Usage: monitor_changes_test.sh spiegelflug x11_paint_root x11_test_window
