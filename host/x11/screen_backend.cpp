@@ -223,6 +223,7 @@ bool ScreenBackend::take(XEvent& event, win::InputEvent& out) {
       return true;
     }
     case MotionNotify:
+      if (!keeper_->user_moved(event.xmotion)) return false;
       out = {};
       out.kind = win::InputEvent::Kind::mouse_move;
       out.x = event.xmotion.x;

@@ -72,6 +72,7 @@ WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
   // owner redraws (a window manager may resize it when the monitors change), and the
   // part beyond the picture, which keeps its size, never shows what lay there before.
   XSetWindowBackground(watch_, window_, BlackPixel(watch_, DefaultScreen(watch_)));
+  top_level_ = top_level();
   next_map_ = next_grab_ = next_raise_ = next_geometry_ = Clock::now();
   int error_base = 0;
   if (!XRRQueryExtension(watch_, &randr_event_base_, &error_base)) randr_event_base_ = -1;
@@ -99,6 +100,7 @@ void WindowKeeper::handle(const XEvent& event) {
                                  event.type == randr_event_base_ + RRNotify)) {
     // Xlib's idea of the screen's size changes only through this.
     XRRUpdateConfiguration(const_cast<XEvent*>(&event));
+    pointer_moved_by_server();
     if (follow_) monitors_changed_ = true;
     return;
   }
@@ -106,6 +108,7 @@ void WindowKeeper::handle(const XEvent& event) {
     case UnmapNotify:
       if (event.xunmap.window == window_) {
         // The server gives up the grabs of a window that stops being viewable.
+        pointer_moved_by_server();
         mapped_ = false;
         keyboard_held_ = pointer_held_ = false;
         next_map_ = Clock::now();
@@ -113,6 +116,7 @@ void WindowKeeper::handle(const XEvent& event) {
       break;
     case MapNotify:
       if (event.xmap.window == window_) {
+        pointer_moved_by_server();
         mapped_ = true;
         grabs_uncertain_ = true;
         check_focus_ = check_geometry_ = true;
@@ -120,11 +124,18 @@ void WindowKeeper::handle(const XEvent& event) {
       check_stacking_ = true;
       break;
     case ConfigureNotify:
+      if (event.xconfigure.window == window_ || event.xconfigure.window == top_level_) {
+        pointer_moved_by_server();
+      }
       // Ours, or any child of the root: a manager's frame around ours among them.
       check_geometry_ = true;
       check_stacking_ = true;
       break;
     case ReparentNotify:
+      if (event.xreparent.window == window_) {
+        top_level_ = top_level();
+        pointer_moved_by_server();
+      }
       check_stacking_ = true;
       break;
     case VisibilityNotify:
@@ -355,6 +366,11 @@ void WindowKeeper::keep_geometry() {
   }
   ++geometry_misses_;
   next_geometry_ = Clock::now() + retry_interval;
+}
+
+void WindowKeeper::pointer_moved_by_server() {
+  pointer_settled_ = NextRequest(input_);
+  XNoOp(input_);
 }
 
 void WindowKeeper::account(Clock::time_point now) {

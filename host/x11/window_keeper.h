@@ -20,6 +20,15 @@
 // the new covers above. A move that does not take (a window manager refused it) is asked
 // again every retry_interval; a manager that still refuses after some tries loses the
 // window, which becomes override-redirect (said on stderr) and so covers its area.
+// It also tells the owner which motions of the pointer are the user's. The grab confines
+// the pointer to the window; when the window, its frame or the screen moves or shrinks
+// away from the pointer, the server puts the pointer back inside and reports that as a
+// motion like any other, which a saver would take for the user's hand (a manager and the
+// keeper placing the window in turn make several, far apart in the window). After each
+// such change the keeper sends a request that does nothing: the server handles the
+// moves its confinement queued before it reads the next request, so every motion it
+// sends before it has read that one is counted as the server's, and only later ones as
+// the user's.
 // Does not implement: defence against clients that end the saver's connection
 // (XKillClient) or destroy its window; X11 lets any client do both, and the destruction
 // ends the run with exit_display_lost (host/live/stop_signal.h). A compositor that draws over
@@ -59,6 +68,9 @@ class WindowKeeper {
   // Whether restore() has work without a new event: something to put back or to check,
   // or a loss whose end is still to be reported.
   bool work_due() const;
+  // Whether a motion of the input connection is the user's (see above). A move of the
+  // user's that comes with a change of the window is not counted either; the next is.
+  bool user_moved(const XMotionEvent& motion) const { return motion.serial >= pointer_settled_; }
   // The grabs may have gone without an event that says so (the input connection's
   // reader did something to them).
   void grabs_uncertain() { grabs_uncertain_ = true; }
@@ -83,6 +95,8 @@ class WindowKeeper {
   void follow_monitors();
   void send_state(long action, Atom state);
   void account(Clock::time_point now);
+  // The server may have moved the pointer (see user_moved).
+  void pointer_moved_by_server();
   bool something_lost() const { return !mapped_ || !keyboard_held_ || !pointer_held_; }
   // The window's ancestor that is a child of the root: itself, or a manager's frame.
   Window top_level();
@@ -97,6 +111,8 @@ class WindowKeeper {
   bool window_manager_;
   Atom net_wm_state_, net_wm_state_fullscreen_, net_wm_state_above_, net_active_window_;
   int randr_event_base_ = -1;  // -1: the server has no RandR
+  Window top_level_ = None;  // top_level() as it was at the last reparenting
+  unsigned long pointer_settled_ = 0;  // the input connection's first serial of the user's
 
   bool gone_ = false;    // destroyed by another client: nothing left to keep
   bool mapped_ = true;

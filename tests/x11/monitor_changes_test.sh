@@ -3,14 +3,16 @@
 # driver, under openbox), photographed after each change until every monitor shows the
 # saver (black with a few rectangles) and nothing of the desktop or of another client's
 # window: a third output added with a mode of its own, a window opened over it, a monitor
-# moved below the primary, the two first swapped, the primary's mode enlarged; the right
-# password then ends the run with status 0. The primary switched off and on again twice
-# (the window manager shrinks the saver window and refuses to enlarge it); then a killed
-# drawing saver ends the owner with exit_group_ended (7), and a killed connection
-# (xkill) with exit_display_lost (6). A saver that cannot cover every monitor (the X
-# server's client slots full but for one or two, or RLIMIT_NOFILE 8): protected, it does
-# not start (exit_cannot_cover, 5); unprotected it runs and says that the other monitors
-# show the desktop, or ends with exit_group_ended when a drawing saver cannot connect.
+# moved below the primary, the two first swapped, the primary's mode enlarged; the server
+# putting the pointer back into the moved window does not wake the saver, so the prompt
+# opens on the first key and the right password then ends the run with status 0. The
+# primary switched off and on again twice (the window manager shrinks the saver window
+# and refuses to enlarge it); then a killed drawing saver ends the owner with
+# exit_group_ended (7), and a killed connection (xkill) with exit_display_lost (6). A
+# saver that cannot cover every monitor (the X server's client slots full but for one or
+# two, or RLIMIT_NOFILE 8): protected, it does not start (exit_cannot_cover, 5);
+# unprotected it runs and says that the other monitors show the desktop, or ends with
+# exit_group_ended when a drawing saver cannot connect.
 # Every window of the run names its process (_NET_WM_PID, WM_CLIENT_MACHINE). The SDL
 # window (--screen) follows the monitors as the plain X11 one does.
 # Usage: monitor_changes_test.sh spiegelflug x11_paint_root x11_test_window
@@ -141,6 +143,11 @@ done
   pass "xdotool search --pid finds the saver's windows" ||
   fail "xdotool search --pid finds no window of the saver"
 
+# A move of one pixel: the saver now knows where the pointer rests, and a move of more
+# than 3 pixels from there would wake it. The swap below moves the window away from the
+# pointer, which the server then puts back into it at its edge, 100 pixels away in the
+# window; that is no move of the user's.
+xdotool mousemove 101 100
 xrandr --output DUMMY2 --mode third --right-of DUMMY1
 await_covered "a third output added"
 # Another client's window over the new monitor, override-redirect (on top of all).
@@ -159,6 +166,13 @@ await_covered "the first two swapped"
 xrandr --output DUMMY0 --mode large --pos 1024x0 --output DUMMY2 --pos 2944x0
 await_covered "the primary at 1920x1080"
 
+# One look: a change that woke the saver opened the prompt long before, and a key typed
+# now would go into its field, before the password.
+if await_prompt_within 0; then
+  fail "the changes woke the saver: the prompt is open before any key"
+else
+  pass "the changes did not wake the saver"
+fi
 xdotool key a
 if await_prompt; then
   pass "the password prompt is on the primary monitor"
@@ -167,20 +181,6 @@ else
 fi
 xdotool type --delay 30 geheim
 xdotool key Return
-if ! wait_for 30 eval '! saver_running run'; then
-  # Seen twice on a machine busy with full builds beside a sanitizer build: the saver
-  # still covered every monitor, but the password had not ended it. Say so, keep the
-  # picture, and type it once more after Escape has closed the prompt or the notice,
-  # so that the check below still fails when the right password never ends the run.
-  note "the saver still runs 30 s after the password; the screen is in $work/still-running.png"
-  import -window root "$work/still-running.png" 2>/dev/null
-  xdotool key Escape
-  wait_for 10 eval '! await_prompt_within 0'
-  xdotool key a
-  await_prompt || fail "no password prompt on the second try"
-  xdotool type --delay 30 geheim
-  xdotool key Return
-fi
 expect_exit run 0 "the right password after the changes" 30000
 
 # 2. The primary off and on again, under the window manager.
