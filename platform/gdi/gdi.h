@@ -60,6 +60,8 @@ class Gdi {
   // What changed since the last take, for a present (framebuffer.h).
   Framebuffer::Update take_update(bool with_fills) { return screen_.take_update(with_fills); }
   std::uint32_t pixel(int x, int y) const { return screen_.pixel(x, y); }
+  // Solid fills drawn but not yet written into the pixels.
+  std::size_t pending_fills() const { return screen_.pending_fills(); }
 
   // --- The desktop: what the screen shows where no window lies
   // Keeps a copy of the screen as it is now (the initial screen) as the desktop's

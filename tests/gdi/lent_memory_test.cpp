@@ -181,4 +181,16 @@ TEST(LentMemory, AnInitialScreenInPlaceIsNeitherTakenNorCopied) {
   EXPECT_EQ(memory, before);
 }
 
+TEST(LentMemory, AMoveTakesThePendingFillsAlong) {
+  // The backend may send its memory as it is right after the move: the fills drawn
+  // before it are there, no read needed.
+  Lent s;
+  const HDC dc = s.screen_dc();
+  RECT corner{0, 0, 2, 2};
+  FillRect(dc, &corner, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  s.move_in();
+  EXPECT_EQ(s.memory[static_cast<std::size_t>(lent_stride) + 1], gdi_test::white);
+  EXPECT_EQ(s.memory[2], at(2, 0));
+}
+
 }  // namespace
