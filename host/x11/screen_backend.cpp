@@ -159,6 +159,8 @@ void ScreenBackend::open_window(CoverStart covers) {
   keeper_->restore();
   last_restore_ = Clock::now();
   window_->show_pointer(pointer_visible_);
+  // The window shows the framebuffer's first picture as it maps.
+  if (!redraw_pending_) first_present_.note_present();
 }
 
 void ScreenBackend::move_into_picture() {
