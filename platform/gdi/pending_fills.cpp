@@ -42,22 +42,29 @@ std::uint32_t& PendingFills::slot(const PixelRect& rect) {
 }
 
 bool PendingFills::add(const SolidFill& fill) {
-  if (table_.empty()) table_.assign(table_size, 0);
   if (area(fill.rect) >= wide_area) {
     for (Entry& e : fills_) e.covered = e.covered || inside(e.fill.rect, fill.rect);
   }
-  std::uint32_t& same = slot(fill.rect);
-  if (same != 0) {
-    fills_[same - 1].covered = true;
-  } else {
-    used_.push_back(static_cast<std::uint32_t>(&same - table_.data()));
+  // Only fills taken already are in the table: a presenter that takes none has every
+  // fill rasterised at the next present, and no use for the lookups.
+  if (!used_.empty()) {
+    if (const std::uint32_t same = slot(fill.rect); same != 0) fills_[same - 1].covered = true;
   }
   fills_.push_back({fill, false});
-  same = static_cast<std::uint32_t>(fills_.size());
   return fills_.size() >= bound;
 }
 
 void PendingFills::take_unsent(std::vector<SolidFill>& out) {
+  if (table_.empty()) table_.assign(table_size, 0);
+  for (std::size_t i = unsent_; i < fills_.size(); ++i) {
+    std::uint32_t& same = slot(fills_[i].fill.rect);
+    if (same != 0) {
+      fills_[same - 1].covered = true;
+    } else {
+      used_.push_back(static_cast<std::uint32_t>(&same - table_.data()));
+    }
+    same = static_cast<std::uint32_t>(i + 1);
+  }
   out.clear();
   for (std::size_t i = unsent_; i < fills_.size(); ++i) {
     if (!fills_[i].covered) out.push_back(fills_[i].fill);

@@ -4,9 +4,10 @@
 // Contract: owned by the Framebuffer. The picture is the framebuffer's pixels with these
 // fills drawn over them in order, so whoever writes or reads the pixels otherwise has
 // them rasterised first. A fill that a later one covers wholly adds nothing to that
-// picture: it is left out of what is handed on (unsent) and of the rasterising. The list
-// holds at most `bound` fills, covered ones included; add() says when it is full. Fills
-// lie inside the screen and are not empty.
+// picture: it is left out of what is handed on (take_unsent) and of the rasterising,
+// where it is found: a later fill of the same rectangle once either was handed on, any
+// fill inside a later large one. The list holds at most `bound` fills, covered ones
+// included; add() says when it is full. Fills lie inside the screen and are not empty.
 #pragma once
 
 #include <cstddef>
@@ -45,15 +46,15 @@ class PendingFills {
   // rectangle: the full-screen clears and the intros' bands.
   static constexpr long long wide_area = 1 << 16;
 
-  // The slot of the hash table for `rect`: the one that names the latest fill of
+  // The slot of the hash table for `rect`: the one that names the latest taken fill of
   // exactly that rectangle, or the empty one where it would go.
   std::uint32_t& slot(const PixelRect& rect);
 
   std::vector<Entry> fills_;
   std::size_t unsent_ = 0;  // fills_[unsent_, end) were never taken
-  // Open addressing over fills_ by rectangle: index + 1, 0 for none. Made at the first
-  // add, twice the bound so that probes stay short; at each rasterising only the slots
-  // taken (used_) are emptied again.
+  // Open addressing over the fills taken so far, by rectangle: index + 1, 0 for none.
+  // Made at the first take, twice the bound so that probes stay short; at each
+  // rasterising only the slots in use (used_) are emptied again.
   std::vector<std::uint32_t> table_;
   std::vector<std::uint32_t> used_;
 };
