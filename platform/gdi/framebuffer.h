@@ -62,7 +62,8 @@ class Framebuffer final : public ScreenStorage {
   // Draws the rectangle (inside the screen, not empty) in `pixel`, for now only in the
   // list of pending fills; it is its own damage.
   void record_fill(const PixelRect& rect, std::uint32_t pixel) {
-    if (pending_.add({rect, pixel})) settle();
+    if (pending_.add({rect, pixel}))
+      pending_.rasterise_oldest(PendingFills::bound / 2, pixels_, stride_, height_, damage_);
   }
   // Writes the pending fills into the pixels; those not yet taken become damage.
   void settle() const {

@@ -1,6 +1,7 @@
 #include "platform/gdi/pending_fills.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/gdi/framebuffer.h"
 
@@ -54,9 +55,10 @@ bool PendingFills::add(const SolidFill& fill) {
   return fills_.size() >= bound;
 }
 
-void PendingFills::take_unsent(std::vector<SolidFill>& out) {
+void PendingFills::index(std::size_t first, std::size_t end) {
+  if (first == end) return;
   if (table_.empty()) table_.assign(table_size, 0);
-  for (std::size_t i = unsent_; i < fills_.size(); ++i) {
+  for (std::size_t i = first; i < end; ++i) {
     std::uint32_t& same = slot(fills_[i].fill.rect);
     if (same != 0) {
       fills_[same - 1].covered = true;
@@ -65,6 +67,10 @@ void PendingFills::take_unsent(std::vector<SolidFill>& out) {
     }
     same = static_cast<std::uint32_t>(i + 1);
   }
+}
+
+void PendingFills::take_unsent(std::vector<SolidFill>& out) {
+  index(unsent_, fills_.size());
   out.clear();
   for (std::size_t i = unsent_; i < fills_.size(); ++i) {
     if (!fills_[i].covered) out.push_back(fills_[i].fill);
@@ -73,10 +79,16 @@ void PendingFills::take_unsent(std::vector<SolidFill>& out) {
 }
 
 void PendingFills::rasterise(std::uint32_t* pixels, int stride, int height, Damage& damage) {
+  rasterise_oldest(fills_.size(), pixels, stride, height, damage);
+}
+
+void PendingFills::rasterise_oldest(std::size_t count, std::uint32_t* pixels, int stride,
+                                    int height, Damage& damage) {
   const auto row = [&](int y) { return pixels + static_cast<std::size_t>(y) * stride; };
+  const auto oldest = std::span(fills_).first(count);
   for (int band = 0; band < height; band += band_rows) {
     const int band_end = std::min(height, band + band_rows);
-    for (const Entry& e : fills_) {
+    for (const Entry& e : oldest) {
       if (e.covered) continue;
       const PixelRect& r = e.fill.rect;
       const int top = std::max(r.top, band);
@@ -86,13 +98,15 @@ void PendingFills::rasterise(std::uint32_t* pixels, int stride, int height, Dama
                              e.fill.pixel);
     }
   }
-  for (std::size_t i = unsent_; i < fills_.size(); ++i) {
+  for (std::size_t i = unsent_; i < count; ++i) {
     if (!fills_[i].covered) damage.add(fills_[i].fill.rect);
   }
   for (const std::uint32_t at : used_) table_[at] = 0;
   used_.clear();
-  fills_.clear();
-  unsent_ = 0;
+  fills_.erase(fills_.begin(), fills_.begin() + static_cast<std::ptrdiff_t>(count));
+  unsent_ = unsent_ > count ? unsent_ - count : 0;
+  // The table names positions, which moved.
+  index(0, unsent_);
 }
 
 }  // namespace win::gdi

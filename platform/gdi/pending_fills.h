@@ -7,7 +7,9 @@
 // picture: it is left out of what is handed on (take_unsent) and of the rasterising,
 // where it is found: a later fill of the same rectangle once either was handed on, any
 // fill inside a later large one. The list holds at most `bound` fills, covered ones
-// included; add() says when it is full. Fills lie inside the screen and are not empty.
+// included; add() says when it is full, and rasterising the older half makes room while
+// the newer ones, the likeliest to be covered soon, wait on. Fills lie inside the screen
+// and are not empty.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +23,10 @@ namespace win::gdi {
 
 class PendingFills {
  public:
-  // About 160 KiB of fills: at the saver's 16 to 64 a tick, a rasterising every few
-  // seconds when nothing else reads the screen.
-  static constexpr std::size_t bound = 8192;
+  // 48 KiB of fills. The saver draws about 32 a tick and erases each outline with one
+  // of the same rectangle at most 26 ticks later, so the newer half holds the outlines
+  // still to be erased.
+  static constexpr std::size_t bound = 2048;
 
   bool empty() const { return fills_.empty(); }
   std::size_t size() const { return fills_.size(); }
@@ -36,6 +39,9 @@ class PendingFills {
   // one band of rows at a time, and adds those never taken by take_unsent to `damage`.
   // The list is empty afterwards.
   void rasterise(std::uint32_t* pixels, int stride, int height, Damage& damage);
+  // The same for the oldest `count` fills (at most size()); the others stay pending.
+  void rasterise_oldest(std::size_t count, std::uint32_t* pixels, int stride, int height,
+                        Damage& damage);
 
  private:
   struct Entry {
@@ -46,6 +52,9 @@ class PendingFills {
   // rectangle: the full-screen clears and the intros' bands.
   static constexpr long long wide_area = 1 << 16;
 
+  // Puts fills_[first, end) into the table, marking the earlier fill of each one's
+  // rectangle as covered.
+  void index(std::size_t first, std::size_t end);
   // The slot of the hash table for `rect`: the one that names the latest taken fill of
   // exactly that rectangle, or the empty one where it would go.
   std::uint32_t& slot(const PixelRect& rect);

@@ -208,36 +208,51 @@ TEST(PendingFills, FillsThatALaterOneCoversAreLeftOut) {
   }
 }
 
-TEST(PendingFills, StayBoundedAndWhatWasPresentedIsNoDamageOnceWritten) {
+TEST(PendingFills, StayBoundedWithTheNewerHalfStillPending) {
+  // One-pixel fills on a 128x128 screen, the i-th at pixel i (row after row), red and
+  // green by turns of 128 * 128; `expected` is the picture they make.
   Canvas canvas({128, 128});
   const HDC dc = canvas.screen_dc();
-  const HBRUSH brushes[] = {solid(gdi_test::red), solid(gdi_test::green)};
-  const std::size_t bound = gdi::PendingFills::bound;
-  // One-pixel fills, each on a pixel of its own until the screen is full, then again.
-  const auto draw = [&](std::size_t i) {
+  const std::uint32_t colours[] = {gdi_test::red, gdi_test::green, gdi_test::blue};
+  const HBRUSH brushes[] = {solid(colours[0]), solid(colours[1]), solid(colours[2])};
+  std::vector<std::uint32_t> expected(128 * 128, gdi_test::black);
+  const auto draw = [&](std::size_t i, int colour) {
     const int x = static_cast<int>(i % 128), y = static_cast<int>(i / 128 % 128);
-    fill(dc, x, y, x + 1, y + 1, brushes[i / (128 * 128) % 2]);
+    fill(dc, x, y, x + 1, y + 1, brushes[colour]);
+    expected[i % (128 * 128)] = colours[colour];
   };
-  for (std::size_t i = 0; i + 1 < bound; ++i) draw(i);
-  EXPECT_EQ(canvas.gdi().pending_fills(), bound - 1);
-  EXPECT_EQ(canvas.gdi().take_update(true).fills.size(), bound - 1);
-  // The bound writes them all into the pixels: those presented already are no damage,
-  // the one that was not is.
-  draw(bound - 1);
-  EXPECT_EQ(canvas.gdi().pending_fills(), 0u);
-  const gdi::Framebuffer::Update update = canvas.gdi().take_update(true);
-  EXPECT_TRUE(update.fills.empty());
-  const int last = static_cast<int>(bound - 1);
-  ASSERT_EQ(update.damage.size(), 1u);
-  EXPECT_EQ(update.damage[0], (PixelRect{last % 128, last / 128, last % 128 + 1, last / 128 + 1}));
+  const std::size_t bound = gdi::PendingFills::bound;
+
+  // Nothing presented: the older half goes into the pixels as damage, the newer waits.
+  for (std::size_t i = 0; i < bound; ++i) draw(i, 0);
+  EXPECT_EQ(canvas.gdi().pending_fills(), bound / 2);
+  {
+    const gdi::Framebuffer::Update update = canvas.gdi().take_update(true);
+    EXPECT_EQ(std::vector<PixelRect>(update.damage.begin(), update.damage.end()),
+              (std::vector<PixelRect>{{0, 0, 128, static_cast<int>(bound / 2 / 128)}}));
+    EXPECT_EQ(update.fills.size(), bound / 2);
+  }
+  // Presented already, the older half is no damage once written; a fill drawn again
+  // after the rasterising covers the one it repeats (found again where the list moved),
+  // and nothing else.
+  for (std::size_t i = bound; i < 3 * bound / 2; ++i) draw(i, 1);
+  EXPECT_EQ(canvas.gdi().pending_fills(), bound / 2);
+  {
+    const gdi::Framebuffer::Update update = canvas.gdi().take_update(true);
+    EXPECT_TRUE(update.damage.empty());
+    EXPECT_EQ(update.fills.size(), bound / 2);
+  }
+  draw(3 * bound / 2 - 10, 2);
+  EXPECT_EQ(canvas.gdi().take_update(true).fills.size(), 1u);
   // Long drawing with nobody reading: never more than the bound.
   std::size_t most = 0;
   for (std::size_t i = 0; i < 5 * bound; ++i) {
-    draw(i);
+    draw(i * 7, static_cast<int>(i % 3));
     most = std::max(most, canvas.gdi().pending_fills());
   }
   EXPECT_LE(most, bound);
-  EXPECT_EQ(canvas.pixel(3, 0), gdi_test::red);  // the last round (i / 16384 == 2) was red
+  const PixelView view = canvas.gdi().screen_view();
+  EXPECT_EQ(std::vector<std::uint32_t>(view.pixels, view.pixels + 128 * 128), expected);
 }
 
 }  // namespace
