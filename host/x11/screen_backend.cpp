@@ -127,7 +127,8 @@ class ScreenBackend final : public win::Backend {
   win::ScreenStorage* storage_ = nullptr;
   bool pointer_visible_ = false;
   // After an exposure, and for the first picture unless the window shows it already:
-  // with no background it keeps the grab of the desktop that the framebuffer holds.
+  // with no background it keeps the grab of the desktop that the framebuffer holds
+  // (open_window says where it may not).
   bool redraw_pending_ = !picture_.on_screen;
   Clock::time_point last_restore_ = Clock::now();
   bool stats_;
@@ -147,7 +148,10 @@ void ScreenBackend::open_window(CoverStart covers) {
                               "the display's visual has no fixed colours (only TrueColor and "
                               "DirectColor can be drawn)"};
   }
-  if (compositing(display_)) redraw_pending_ = true;
+  // A window manager may place the window elsewhere first and then move it, taking
+  // along what it showed there; a compositing manager shows it from a pixmap that starts
+  // empty. Only a window of our own placing shows the desktop it was opened over.
+  if (managed_ || compositing(display_)) redraw_pending_ = true;
   // The first present draws everything (or finds it there already); what the mapping
   // exposed needs no second time.
   XEvent exposure;
