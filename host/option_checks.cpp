@@ -30,7 +30,6 @@ std::string check_embedded(const Options& options) {
                  {options.screen && !options.preview, "--screen"},
                  {!options.input_file.empty(), "--input"}, {options.ticks.has_value(), "--ticks"},
                  {options.clock_seconds.has_value(), "--clock"},
-                 {!options.snapshot_file.empty(), "--snapshot"},
                  {!options.record_file.empty(), "--record"}};
   for (const auto& option : refused) {
     if (option.given) return mode + " draws the saver into a window; it cannot go with " + option.name;

@@ -37,6 +37,13 @@ struct PixelRect {
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// A rectangle of screen pixels set to one pixel value (0x00RRGGBB).
+struct SolidFill {
+  PixelRect rect;
+  std::uint32_t pixel = 0;
+  friend bool operator==(const SolidFill&, const SolidFill&) = default;
+};
+
 // Where the screen framebuffer keeps its pixels. A display backend may lend it memory of
 // its own (the window's surface) so that presenting sends the damage without a copy.
 //
@@ -52,7 +59,7 @@ class ScreenStorage {
   virtual void move_to(std::uint32_t* pixels, int stride) = 0;
   // Back into the framebuffer's own memory; the lent memory is never touched again.
   virtual void move_home() = 0;
-  // Where the pixels are now.
+  // Where the pixels are now, with every solid fill drawn so far in them.
   virtual PixelView view() const = 0;
 
  protected:
@@ -145,10 +152,24 @@ class Backend {
   virtual WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                                  InputEvent& out) = 0;
 
-  // Shows what changed on the screen; `damage` lists the changed rectangles. Called
-  // once before each wait, and only when something changed. `screen` is valid for this
-  // call; the framebuffer may move at the backend's request (ScreenStorage).
-  virtual void present(const PixelView& screen, std::span<const PixelRect> damage) = 0;
+  // Whether present() takes the solid fills apart from the pixels. A backend that draws
+  // rectangles of one colour itself (the X server's XFillRectangles) says yes; the
+  // framebuffer then rasterises those fills only when something reads it.
+  virtual bool wants_fills() const { return false; }
+  // Shows what changed on the screen. Called once before each wait, and only when
+  // something changed. `screen` and the lists are valid for this call; the framebuffer
+  // may move at the backend's request (ScreenStorage).
+  // Without wants_fills(): `fills` is empty, `screen` holds the whole picture and
+  // `damage` lists every rectangle that changed since the last present.
+  // With wants_fills(): `fills` lists, in the order they were drawn, the solid fills
+  // since the last present, which `screen` need not hold yet; `damage` lists the other
+  // changes, disjoint from every fill, and `screen`'s pixels inside it are final. The
+  // backend draws the fills in their order (or groups them wherever that gives the same
+  // pixels), then the damage from `screen`; the result is the whole picture. Pixels of
+  // `screen` outside the damage may be stale; a backend that needs them (to redraw the
+  // window after an exposure) asks ScreenStorage::view(), which rasterises first.
+  virtual void present(const PixelView& screen, std::span<const PixelRect> damage,
+                       std::span<const SolidFill> fills) = 0;
 
   // The cursor moved, appeared, vanished or changed its shape.
   virtual void cursor_changed(const CursorState& cursor) = 0;

@@ -36,7 +36,8 @@ class HeadlessBackend final : public win::Backend {
   std::int64_t calendar_seconds() override { return start_seconds_ + now_ms_ / 1000; }
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
-  void present(const win::PixelView&, std::span<const win::PixelRect>) override {}
+  void present(const win::PixelView&, std::span<const win::PixelRect>,
+               std::span<const win::SolidFill>) override {}
   void cursor_changed(const win::CursorState&) override {}
   void warp_cursor(int, int) override {}
   bool stop_requested() override;

@@ -99,7 +99,8 @@ class SdlBackend final : public win::Backend {
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
 
-  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
+  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage,
+               std::span<const win::SolidFill>) override {
     first_present_.open([this](CoverStart covers) { open_window(std::move(covers)); });
     presenter_.present(screen, damage);
     first_present_.note_present();

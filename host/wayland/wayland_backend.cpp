@@ -147,7 +147,8 @@ class WaylandBackend final : public win::Backend {
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
 
-  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override {
+  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage,
+               std::span<const win::SolidFill>) override {
     first_present_.open([this](CoverStart) { open_surfaces(); });
     for (Part& part : parts_) {
       if (part.presenter) part.presenter->present(screen, damage);

@@ -274,16 +274,14 @@ win::WaitOutcome EmbedBackend::wait_input(std::optional<std::uint32_t> deadline_
   }
 }
 
-void EmbedBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
+void EmbedBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage,
+                           std::span<const win::SolidFill> fills) {
   if (window_lost) return;
   if (redraw_pending_) {
-    redraw_pending_ = false;
-    const win::PixelRect all{0, 0, screen_.width, screen_.height};
-    state_->presenter.put(screen, {&all, 1});
-    report_shown();
+    redraw_all();
     return;
   }
-  state_->presenter.put(screen, damage);
+  state_->presenter.present(screen, damage, fills);
 }
 
 void EmbedBackend::report_shown() {

@@ -78,7 +78,9 @@ class EmbedBackend final : public win::Backend {
   std::int64_t calendar_seconds() override;
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
-  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override;
+  bool wants_fills() const override { return true; }
+  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage,
+               std::span<const win::SolidFill> fills) override;
   void cursor_changed(const win::CursorState&) override {}
   void warp_cursor(int, int) override {}
   bool stop_requested() override;

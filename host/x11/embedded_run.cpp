@@ -13,6 +13,7 @@
 
 #include "host/exit_status.h"
 #include "host/monitors/saver_group.h"
+#include "host/pictures/png_io.h"
 #include "host/x11/embed_backend.h"
 #include "platform/platform.h"
 
@@ -76,6 +77,13 @@ int run_embedded(const Options& options, const std::string& named_window,
     win::Platform platform(*backend,
                            {windows_dir, target->instance_key(), false, setting_overrides(options)});
     const win::RunResult result = platform.run(module, command_line);
+    // The window's picture as the run leaves it; a start anew at another size writes
+    // its own at its end.
+    if (!options.snapshot_file.empty() &&
+        !write_png(options.snapshot_file, platform.screen(), error)) {
+      report("--snapshot " + error);
+      return exit_usage;
+    }
     switch (result.ending) {
       case win::RunResult::Ending::failed:
         report(result.message);

@@ -37,7 +37,15 @@ struct Figures {
 struct Picture {
   std::vector<std::uint32_t> own;
   std::shared_ptr<SharedMemory> shared;
+  bool on_screen = false;  // a grab of what the screen shows where the window opens
 };
+
+// Whether a compositing manager runs on the display's screen: it shows a window from
+// the window's own pixmap, which holds nothing until something is drawn into it.
+bool compositing(Display* display) {
+  const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+}
 
 class ScreenBackend final : public win::Backend {
  public:
@@ -82,7 +90,9 @@ class ScreenBackend final : public win::Backend {
 
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
-  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override;
+  bool wants_fills() const override { return true; }
+  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage,
+               std::span<const win::SolidFill> fills) override;
 
   void cursor_changed(const win::CursorState& cursor) override {
     pointer_visible_ = cursor.visible;
@@ -116,7 +126,10 @@ class ScreenBackend final : public win::Backend {
   std::optional<WindowKeeper> keeper_;
   win::ScreenStorage* storage_ = nullptr;
   bool pointer_visible_ = false;
-  bool redraw_pending_ = true;  // the first picture, and after an exposure
+  // After an exposure, and for the first picture unless the window shows it already:
+  // with no background it keeps the grab of the desktop that the framebuffer holds
+  // (open_window says where it may not).
+  bool redraw_pending_ = !picture_.on_screen;
   Clock::time_point last_restore_ = Clock::now();
   bool stats_;
   Figures figures_;
@@ -135,7 +148,12 @@ void ScreenBackend::open_window(CoverStart covers) {
                               "the display's visual has no fixed colours (only TrueColor and "
                               "DirectColor can be drawn)"};
   }
-  // The first present draws everything; what the mapping exposed needs no second time.
+  // A window manager may place the window elsewhere first and then move it, taking
+  // along what it showed there; a compositing manager shows it from a pixmap that starts
+  // empty. Only a window of our own placing shows the desktop it was opened over.
+  if (managed_ || compositing(display_)) redraw_pending_ = true;
+  // The first present draws everything (or finds it there already); what the mapping
+  // exposed needs no second time.
   XEvent exposure;
   while (XCheckTypedWindowEvent(display_, window_->id(), Expose, &exposure)) {
   }
@@ -145,6 +163,8 @@ void ScreenBackend::open_window(CoverStart covers) {
   keeper_->restore();
   last_restore_ = Clock::now();
   window_->show_pointer(pointer_visible_);
+  // The window shows the framebuffer's first picture as it maps.
+  if (!redraw_pending_) first_present_.note_present();
 }
 
 void ScreenBackend::move_into_picture() {
@@ -165,17 +185,20 @@ void ScreenBackend::redraw_all() {
   first_present_.note_present();
 }
 
-void ScreenBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
+void ScreenBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage,
+                            std::span<const win::SolidFill> fills) {
+  const bool opening = !window_;
   first_present_.open([this](CoverStart covers) { open_window(std::move(covers)); });
-  // Opening the window may have moved the framebuffer into the window's image.
-  const win::PixelView view = storage_ != nullptr ? storage_->view() : screen;
   if (redraw_pending_) {
     redraw_pending_ = false;
     const win::PixelRect all{0, 0, screen_.width, screen_.height};
-    presenter_->put(view, {&all, 1});
+    presenter_->put(storage_ != nullptr ? storage_->view() : screen, {&all, 1});
     ++figures_.full_redraws;
   } else {
-    presenter_->put(view, damage);
+    // Opening the window may have moved the framebuffer into the window's image; the
+    // view of it now has the fills drawn, which are sent all the same.
+    const win::PixelView view = opening && storage_ != nullptr ? storage_->view() : screen;
+    presenter_->present(view, damage, fills);
   }
   ++figures_.presents;
   for (const win::PixelRect& rect : damage) {
@@ -334,10 +357,10 @@ std::optional<Picture> initial_picture(Display* display, const win::PixelRect& a
   const Window root = RootWindow(display, number);
   Visual* visual = DefaultVisual(display, number);
   if (std::shared_ptr<SharedMemory> shared = read_drawable_shared(display, root, visual, area)) {
-    return Picture{{}, std::move(shared)};
+    return Picture{{}, std::move(shared), true};
   }
   if (std::optional<std::vector<std::uint32_t>> own = read_drawable(display, root, visual, area)) {
-    return Picture{std::move(*own), nullptr};
+    return Picture{std::move(*own), nullptr, true};
   }
   return Picture{builtin_desktop(screen), nullptr};
 }

@@ -55,6 +55,45 @@ WindowPresenter::~WindowPresenter() {
     XDestroyImage(image_);
   }
   if (gc_ != nullptr) XFreeGC(display_, gc_);
+  if (fill_gc_ != nullptr) XFreeGC(display_, fill_gc_);
+}
+
+unsigned long WindowPresenter::server_pixel(std::uint32_t pixel) const {
+  if (plain_) return pixel;
+  return encoded((pixel >> 16) & 0xFF, image_->red_mask) |
+         encoded((pixel >> 8) & 0xFF, image_->green_mask) | encoded(pixel & 0xFF, image_->blue_mask);
+}
+
+void WindowPresenter::present(const win::PixelView& view, std::span<const win::PixelRect> damage,
+                              std::span<const win::SolidFill> fills) {
+  if (image_ == nullptr) return;
+  if (!fills.empty() && fill_gc_ == nullptr) {
+    fill_gc_ = XCreateGC(display_, window_, 0, nullptr);
+    foreground_ = fills.front().pixel;
+    XSetForeground(display_, fill_gc_, server_pixel(foreground_));
+  }
+  // Only neighbours are grouped: a run of one colour never passes a fill of another,
+  // which may overlap it.
+  for (std::size_t first = 0; first < fills.size();) {
+    const std::uint32_t pixel = fills[first].pixel;
+    fill_rects_.clear();
+    std::size_t end = first;
+    for (; end < fills.size() && fills[end].pixel == pixel; ++end) {
+      const win::PixelRect& r = fills[end].rect;
+      fill_rects_.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                             static_cast<unsigned short>(r.right - r.left),
+                             static_cast<unsigned short>(r.bottom - r.top)});
+    }
+    if (pixel != foreground_) {
+      foreground_ = pixel;
+      XSetForeground(display_, fill_gc_, server_pixel(pixel));
+    }
+    XFillRectangles(display_, window_, fill_gc_, fill_rects_.data(),
+                    static_cast<int>(fill_rects_.size()));
+    first = end;
+  }
+  put(view, damage);
+  if (!fills.empty()) send_requests(display_);
 }
 
 void WindowPresenter::put(const win::PixelView& view, std::span<const win::PixelRect> rects) {
@@ -106,13 +145,7 @@ void WindowPresenter::put_converted(const win::PixelView& view, const win::Pixel
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* from =
         view.pixels + static_cast<std::size_t>(rect.top + y) * view.stride + rect.left;
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t pixel = from[x];
-      XPutPixel(image_, x, y,
-                encoded((pixel >> 16) & 0xFF, image_->red_mask) |
-                    encoded((pixel >> 8) & 0xFF, image_->green_mask) |
-                    encoded(pixel & 0xFF, image_->blue_mask));
-    }
+    for (int x = 0; x < width; ++x) XPutPixel(image_, x, y, server_pixel(from[x]));
   }
   XPutImage(display_, window_, gc_, image_, 0, 0, rect.left, rect.top,
             static_cast<unsigned>(width), static_cast<unsigned>(height));

@@ -1,5 +1,5 @@
-// The screen's picture in an X window: the damaged rectangles go to the X server
-// straight from the framebuffer.
+// The screen's picture in an X window: the solid fills go to the X server as filled
+// rectangles, the other damaged rectangles straight from the framebuffer.
 //
 // Implements: where the server is local and offers shared memory (shared_image.h), an
 // image of the screen's size there, for the framebuffer to live in
@@ -43,9 +43,15 @@ class WindowPresenter {
   int stride() const { return shared_ ? shared_->stride() : 0; }
   // Sends these rectangles of `view` to the same place in the window.
   void put(const win::PixelView& view, std::span<const win::PixelRect> rects);
+  // A present that comes with solid fills (win::Backend::present): the fills in their
+  // order, one XFillRectangles for each run of one colour, then the damage from `view`.
+  void present(const win::PixelView& view, std::span<const win::PixelRect> damage,
+               std::span<const win::SolidFill> fills);
 
  private:
   void put_converted(const win::PixelView& view, const win::PixelRect& rect);
+  // A framebuffer pixel as the window's visual has it, as put_converted writes it.
+  unsigned long server_pixel(std::uint32_t pixel) const;
 
   Display* display_;
   Window window_;
@@ -53,6 +59,9 @@ class WindowPresenter {
   XImage* image_ = nullptr;  // the framebuffer's own pixels when plain_, else a scratch
   bool plain_ = false;
   bool clipped_ = false;  // the GC holds the last shared put's clip
+  GC fill_gc_ = nullptr;  // never clipped; made at the first fill
+  std::uint32_t foreground_ = 0;  // fill_gc_'s, as a framebuffer pixel
+  std::vector<XRectangle> fill_rects_;  // one run of one colour
   std::unique_ptr<SharedImage> shared_;
   std::vector<win::PixelRect> rects_;  // those of one put, clipped to the view
   std::vector<char> scratch_;

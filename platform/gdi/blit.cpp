@@ -46,6 +46,7 @@ BOOL Gdi::bit_blt(HDC destination, std::int16_t x, std::int16_t y, std::int16_t 
     pattern = brush.pixel;
   }
   if (area.empty()) return TRUE;
+  screen_.settle();
 
   // A source above the destination is read bottom-up, one on the same rows and to the
   // left right to left, so that every source pixel is read before it is overwritten.

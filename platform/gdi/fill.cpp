@@ -11,8 +11,7 @@ void Gdi::fill_clipped(const DeviceContext& dc, const PixelRect& rect, std::uint
     const PixelRect piece{std::max(rect.left, box.x1), std::max(rect.top, box.y1),
                           std::min(rect.right, box.x2), std::min(rect.bottom, box.y2)};
     if (piece.right <= piece.left || piece.bottom <= piece.top) continue;
-    screen_.fill(piece, pixel);
-    screen_.add_damage(piece);
+    screen_.record_fill(piece, pixel);
   }
 }
 

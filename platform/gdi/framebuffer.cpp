@@ -100,9 +100,31 @@ void Framebuffer::next_huge_page() {
   huge_next_ += huge_page;
 }
 
-std::span<const PixelRect> Framebuffer::take_damage() {
+Framebuffer::Update Framebuffer::take_update(bool with_fills) {
   next_huge_page();
-  return damage_.take();
+  if (!with_fills) {
+    settle();
+    return {view(), damage_.take(), {}};
+  }
+  pending_.take_unsent(sent_fills_);
+  const std::span<const PixelRect> damage = damage_.take();
+  const PixelView screen{pixels_, width_, height_, stride_};
+  if (damage.empty() || sent_fills_.empty()) return {screen, damage, sent_fills_};
+  // Damage is made only where pixels were written otherwise, and every such write
+  // settles first, so the pending fills came after all of it: the damage under a fill
+  // is not final, and the fill says what it shows.
+  Region apart;
+  for (const PixelRect& rect : damage) apart.unite(rect);
+  Region covered;
+  for (const SolidFill& fill : sent_fills_) covered.unite(fill.rect);
+  apart.subtract(covered);
+  apart_ = apart.rects();
+  return {screen, apart_, sent_fills_};
+}
+
+PixelView Framebuffer::view() const {
+  settle();
+  return {pixels_, width_, height_, stride_};
 }
 
 Framebuffer::~Framebuffer() { backend_.share_screen(nullptr); }
@@ -124,6 +146,7 @@ void Framebuffer::copy_to(std::uint32_t* pixels, int stride, bool release_source
 }
 
 void Framebuffer::move_to(std::uint32_t* pixels, int stride) {
+  settle();
   if (lent_ && pixels == pixels_ && stride == stride_) return;
   // The lent memory holds the picture now; keeping a second screenful would only cost
   // memory, and so would holding all of the old one until the copy is done.
@@ -134,6 +157,7 @@ void Framebuffer::move_to(std::uint32_t* pixels, int stride) {
 }
 
 void Framebuffer::move_home() {
+  settle();
   if (!lent_) return;
   lent_ = false;
   own_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
@@ -143,6 +167,7 @@ void Framebuffer::move_home() {
 
 std::uint32_t Framebuffer::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  settle();
   return row(y)[x];
 }
 
@@ -159,23 +184,22 @@ void Framebuffer::fill_span(std::uint32_t* first, int count, std::uint32_t pixel
   }
 }
 
-void Framebuffer::fill(const PixelRect& rect, std::uint32_t pixel) {
-  const int count = rect.right - rect.left;
-  if (count <= 0 || rect.bottom <= rect.top) return;
-  std::uint32_t* top_row = row(rect.top) + rect.left;
+void Framebuffer::fill_rows(std::uint32_t* first, int count, int rows, int stride,
+                            std::uint32_t pixel) {
+  if (count <= 0 || rows <= 0) return;
+  const std::size_t step = static_cast<std::size_t>(stride);
+  std::uint32_t* const end = first + static_cast<std::size_t>(rows) * step;
   // Narrow columns (the sides of an outline) are cheaper stored pixel by pixel than
   // copied row by row through memcpy calls.
   constexpr int narrow = 8;
   if (count <= narrow) {
-    const std::size_t step = static_cast<std::size_t>(stride_);
-    std::uint32_t* const end = top_row + static_cast<std::size_t>(rect.bottom - rect.top) * step;
-    for (std::uint32_t* p = top_row; p != end; p += step) std::fill_n(p, count, pixel);
+    for (std::uint32_t* p = first; p != end; p += step) std::fill_n(p, count, pixel);
     return;
   }
-  fill_span(top_row, count, pixel);
+  fill_span(first, count, pixel);
   // The other rows are copies of the first.
-  for (int y = rect.top + 1; y < rect.bottom; ++y)
-    std::memcpy(row(y) + rect.left, top_row, static_cast<std::size_t>(count) * sizeof *top_row);
+  for (std::uint32_t* p = first + step; p != end; p += step)
+    std::memcpy(p, first, static_cast<std::size_t>(count) * sizeof *first);
 }
 
 }  // namespace win::gdi

@@ -13,6 +13,7 @@ Gdi::Gdi(Backend& backend, Faults& faults) : faults_(faults), screen_(backend) {
 Gdi::~Gdi() = default;
 
 void Gdi::keep_desktop() {
+  screen_.settle();
   const auto width = static_cast<std::size_t>(screen_.width());
   desktop_.resize(width * static_cast<std::size_t>(screen_.height()));
   for (int y = 0; y < screen_.height(); ++y) {
@@ -22,6 +23,7 @@ void Gdi::keep_desktop() {
 
 void Gdi::paint_desktop(const Region& area) {
   if (desktop_.empty()) return;
+  screen_.settle();
   Region part = area;
   part.intersect(screen_.bounds());
   const auto width = static_cast<std::size_t>(screen_.width());

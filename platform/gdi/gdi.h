@@ -5,7 +5,7 @@
 // (win_gdi.cpp, win_text.cpp), user/ through its owner. Knows nothing of windows: user/ hands it the origin and
 // the visible region of each device context it makes (open_dc) and closes it again
 // (close_dc). The presenter and the host face (Platform::screen, take_damage) read the
-// screen through screen_view() and take_damage(). Nothing here sleeps, waits or reads the clock.
+// screen through take_update(), screen_view() and take_damage(). Nothing here sleeps, waits or reads the clock.
 //
 // The methods are grouped by the file that defines them: objects.cpp (pens, brushes,
 // fonts, stock objects, SelectObject, DeleteObject), device_context.cpp (DCs and their
@@ -57,7 +57,11 @@ class Gdi {
   // The area written since the last call, in bands (damage.h), valid until the next
   // write or take; the next damage starts empty.
   std::span<const PixelRect> take_damage() { return screen_.take_damage(); }
+  // What changed since the last take, for a present (framebuffer.h).
+  Framebuffer::Update take_update(bool with_fills) { return screen_.take_update(with_fills); }
   std::uint32_t pixel(int x, int y) const { return screen_.pixel(x, y); }
+  // Solid fills drawn but not yet written into the pixels.
+  std::size_t pending_fills() const { return screen_.pending_fills(); }
 
   // --- The desktop: what the screen shows where no window lies
   // Keeps a copy of the screen as it is now (the initial screen) as the desktop's
@@ -118,8 +122,8 @@ class Gdi {
                    std::int16_t source_y, std::int16_t source_width,
                    std::int16_t source_height, DWORD rop);
 
-  // Fills `rect` (screen pixels) with one pixel value inside the DC's clip, and adds
-  // what it wrote to the damage. The building block of the solid fills.
+  // Fills `rect` (screen pixels) with one pixel value inside the DC's clip, as pending
+  // fills of the framebuffer. The building block of the solid fills.
   void fill_clipped(const DeviceContext& dc, const PixelRect& rect, std::uint32_t pixel);
 
   // Writes "spiegelflug: gdi: <what>" to stderr: the diagnostic of everything this

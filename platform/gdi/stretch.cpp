@@ -243,6 +243,7 @@ BOOL Gdi::stretch_blt(HDC destination, std::int16_t x, std::int16_t y, std::int1
   area.intersect(PixelRect{dst_left + columns.valid_begin, dst_top + rows.valid_begin,
                            dst_left + columns.valid_end, dst_top + rows.valid_end});
   if (area.empty()) return TRUE;
+  screen_.settle();
 
   const PixelRect box = area.bounds();
   RowScaler scaler(screen_, columns, rows, src_left, src_top, dst_left, dst_top, box,

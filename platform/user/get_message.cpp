@@ -58,8 +58,9 @@ std::optional<std::uint32_t> User::next_deadline(const MessageFilter& filter) co
 }
 
 void User::present_and_update_cursor() {
-  const std::span<const PixelRect> damage = gdi_.take_damage();
-  if (!damage.empty()) backend_.present(gdi_.screen_view(), damage);
+  const gdi::Framebuffer::Update update = gdi_.take_update(backend_.wants_fills());
+  if (!update.damage.empty() || !update.fills.empty())
+    backend_.present(update.screen, update.damage, update.fills);
   const CursorState cursor = cursor_state();
   if (!shown_cursor_ || shown_cursor_->visible != cursor.visible ||
       shown_cursor_->x != cursor.x || shown_cursor_->y != cursor.y ||

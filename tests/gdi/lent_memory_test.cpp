@@ -43,7 +43,8 @@ class LendingBackend final : public Backend {
   WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms, InputEvent& out) override {
     return headless_.wait_input(deadline_ms, out);
   }
-  void present(const PixelView&, std::span<const PixelRect>) override {}
+  void present(const PixelView&, std::span<const PixelRect>,
+               std::span<const SolidFill>) override {}
   void cursor_changed(const CursorState&) override {}
   void warp_cursor(int, int) override {}
   bool stop_requested() override { return headless_.stop_requested(); }
@@ -71,7 +72,9 @@ struct Lent {
 
   gdi::Gdi& gdi() { return platform.gdi(); }
   void move_in() { backend.storage()->move_to(memory.data(), lent_stride); }
-  std::uint32_t lent(int x, int y) const {
+  // The lent memory as a reader finds it: the pending fills are rasterised first.
+  std::uint32_t lent(int x, int y) {
+    gdi().screen_view();
     return memory[static_cast<std::size_t>(y) * lent_stride + x];
   }
   HDC screen_dc() { return gdi().open_dc(0, 0, gdi::Region(gdi().screen_rect())); }
@@ -160,6 +163,7 @@ TEST(LentMemory, AnInitialScreenInPlaceIsNeitherTakenNorCopied) {
   const HDC dc = platform.gdi().open_dc(0, 0, gdi::Region(platform.gdi().screen_rect()));
   RECT corner{0, 0, 2, 2};
   FillRect(dc, &corner, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  platform.gdi().screen_view();
   EXPECT_EQ(memory[static_cast<std::size_t>(lent_stride) + 1], gdi_test::white);
   // Moving to where it lives already keeps everything as it is.
   const std::vector<std::uint32_t> before = memory;
@@ -175,6 +179,18 @@ TEST(LentMemory, AnInitialScreenInPlaceIsNeitherTakenNorCopied) {
   FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(platform.gdi().pixel(4, 2), gdi_test::black);
   EXPECT_EQ(memory, before);
+}
+
+TEST(LentMemory, AMoveTakesThePendingFillsAlong) {
+  // The backend may send its memory as it is right after the move: the fills drawn
+  // before it are there, no read needed.
+  Lent s;
+  const HDC dc = s.screen_dc();
+  RECT corner{0, 0, 2, 2};
+  FillRect(dc, &corner, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  s.move_in();
+  EXPECT_EQ(s.memory[static_cast<std::size_t>(lent_stride) + 1], gdi_test::white);
+  EXPECT_EQ(s.memory[2], at(2, 0));
 }
 
 }  // namespace

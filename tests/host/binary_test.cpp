@@ -136,7 +136,7 @@ TEST(Binary, WrongCommandLinesEndWithStatus2AndSayWhy) {
       {{"--root", "--headless"}, "--root draws the saver into a window; it cannot go with --headless"},
       {{"-window-id", "5", "--window"}, "cannot go with --window"},
       {{"--root", "--screen", "64x48"}, "cannot go with --screen"},
-      {{"--root", "--snapshot", "x.png"}, "cannot go with --snapshot"},
+      {{"--root", "--record", "x.gif"}, "cannot go with --record"},
       {{"--root", "--monitors", "span"}, "cannot go with --monitors"},
       {{"--root", "--backend", "wayland"}, "cannot go with --backend"},
       {{"--root", "/c"}, "--root runs the saver; the command line must be empty or /s"},

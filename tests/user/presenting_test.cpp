@@ -32,7 +32,8 @@ class RecordingBackend final : public Backend {
     if (deadline && *deadline > inner_.now_ms()) ++waits;
     return inner_.wait_input(deadline, out);
   }
-  void present(const PixelView&, std::span<const PixelRect> damage) override {
+  void present(const PixelView&, std::span<const PixelRect> damage,
+               std::span<const SolidFill>) override {
     presented.emplace_back(damage.begin(), damage.end());
   }
   void cursor_changed(const CursorState& cursor) override { cursors.push_back(cursor); }
