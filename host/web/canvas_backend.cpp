@@ -143,7 +143,8 @@ win::WaitOutcome CanvasBackend::wait_real(std::optional<std::uint32_t> deadline_
   }
 }
 
-void CanvasBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage) {
+void CanvasBackend::present(const win::PixelView& screen, std::span<const win::PixelRect> damage,
+                            std::span<const win::SolidFill> /*fills*/) {
   if (damage.empty()) return;
   const std::uint64_t bytes = put(screen, damage);
   figures_.damaged_bytes += bytes;

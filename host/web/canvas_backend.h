@@ -49,7 +49,8 @@ class CanvasBackend final : public win::Backend {
   std::int64_t calendar_seconds() override;
   win::WaitOutcome wait_input(std::optional<std::uint32_t> deadline_ms,
                               win::InputEvent& out) override;
-  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage) override;
+  void present(const win::PixelView& screen, std::span<const win::PixelRect> damage,
+               std::span<const win::SolidFill> fills) override;
   void cursor_changed(const win::CursorState& cursor) override;
   void warp_cursor(int, int) override {}
   bool stop_requested() override;

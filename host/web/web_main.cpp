@@ -102,7 +102,7 @@ int run(const host::Options& options) {
   const int status = exit_status(platform.run(spiegelflugModule, options.command_line));
   // A run that the tick limit stopped drew its last tick without a wait after it: the
   // canvas ends as a snapshot would.
-  backend.present(platform.screen(), platform.take_damage());
+  backend.present(platform.screen(), platform.take_damage(), {});
   return status;
 }
 
