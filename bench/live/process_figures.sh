@@ -17,3 +17,6 @@ cpu_ns() {
 wakeups() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
 }
+
+# now_us: the wall clock, microseconds.
+now_us() { local t="$EPOCHREALTIME"; echo "${t/./}"; }
