@@ -11,7 +11,8 @@
 // server, by a thread that does nothing else, so judging one never delays another's time.
 // Then it ends the command (SIGTERM) and waits for it. Figures only.
 // Usage: first_content [--timeout SECONDS] -- COMMAND [ARGUMENT...]
-// Prints "MAPPED DAMAGED CONTENT", -1 for what did not come within the timeout (10 s).
+// Prints "MAPPED DAMAGED CONTENT LAUNCHED": the three times (-1 for what did not come
+// within the timeout, 10 s) and the launch on the wall clock, microseconds since 1970.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -146,6 +147,21 @@ bool shows_content(const SharedImage& shared, int bytes_per_line, const Damaged&
   return false;
 }
 
+bool has_mapped_child(Display* display, Window root) {
+  Window parent = 0, unused = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &unused, &parent, &children, &count) == 0) return false;
+  bool mapped = false;
+  for (unsigned i = 0; i < count && !mapped; ++i) {
+    XWindowAttributes attributes;
+    mapped = XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+             attributes.map_state != IsUnmapped;
+  }
+  if (children != nullptr) XFree(children);
+  return mapped;
+}
+
 void end_child(pid_t child) {
   kill(child, SIGTERM);
   const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -217,6 +233,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   XSync(judge, False);
+  // A program that ran before may still be leaving: its window's going would damage the
+  // screen too.
+  const auto settled = Clock::now() + std::chrono::seconds(5);
+  while (has_mapped_child(judge, root) && Clock::now() < settled) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 
   XSelectInput(watch, root, SubstructureNotifyMask);
   XSelectInput(watch, marker_window, PropertyChangeMask);
@@ -231,8 +253,13 @@ int main(int argc, char** argv) {
   Seen seen;
   std::atomic<bool> stop = false;
   const Clock::time_point start = Clock::now();
+  const auto launched_epoch_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
   const pid_t child = fork();
   if (child == 0) {
+    // Standard output carries the figures only: the program's goes to standard error.
+    dup2(STDERR_FILENO, STDOUT_FILENO);
     execvp(command[0], command);
     std::perror(command[0]);
     _exit(127);
@@ -289,6 +316,7 @@ int main(int argc, char** argv) {
   shared.close(judge);
   XCloseDisplay(watch);
   XCloseDisplay(judge);
-  std::printf("%lld %lld %lld\n", mapped_us, damaged_us, content_us);
+  std::printf("%lld %lld %lld %lld\n", mapped_us, damaged_us, content_us,
+              static_cast<long long>(launched_epoch_us));
   return content_us >= 0 ? 0 : 1;
 }
