@@ -107,6 +107,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 # start_slot KIND SIZE INTERVAL PROGRAM: its server and the program in it.
 start_slot() {

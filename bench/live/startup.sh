@@ -57,6 +57,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 write_control_ini "$work/windows" -3
 # run NAME SIZE: one start, timed by the watcher; its line goes to $work/results.
