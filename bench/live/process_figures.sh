@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the live benchmarks: what a running process has cost so far, read from /proc.
 # Source it; it defines functions only.
 
