@@ -16,11 +16,9 @@ binary="$(realpath "$1")"
 seconds="${2:-3}"
 here="$(cd "$(dirname "$0")" && pwd)"
 hacks_dir=/usr/libexec/xscreensaver
-idle=""
-for candidate in "$(dirname "$binary")/bench/live/idle_client" "$(dirname "$binary")/../bench/live/idle_client"; do
-  [ -x "$candidate" ] && { idle="$(realpath "$candidate")"; break; }
-done
-[ -n "$idle" ] || { echo "memory: build idle_client first (bench/live, in the saver's build folder)"; exit 1; }
+# shellcheck source=live_tools.sh
+. "$here/live_tools.sh"
+idle=$(live_tool idle_client "$binary") || exit 1
 
 work="$(mktemp -d)"
 pid=""

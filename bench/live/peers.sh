@@ -24,28 +24,46 @@
 # is). Start-up is measured by bench/live/startup.sh. Figures only; nothing here passes
 # or fails.
 #
-# Usage: bench/live/peers.sh [--quick] [--cpus CLIENT,SERVER] PATH/TO/spiegelflug [SECONDS] [ROUNDS]
-#   SECONDS per run (2), ROUNDS (3); the build folder of the binary holds idle_client.
-#   --quick: a check that everything runs (1080p, Speed 10, the saver, the floor and
+# Usage: bench/live/peers.sh [--quick] [--cpus CLIENT,SERVER] [--seconds S] [--rounds N] [LABEL=]PATH/TO/spiegelflug...
+#   S seconds measured a run (2), N rounds (3). Several builds of the saver run as
+#   programs of their own in the same rounds, each under its LABEL (spiegelflug, or
+#   spiegelflug1, 2, ... when there are several without one).
+#   --quick: a check that everything runs (1080p, Speed 10, the savers, the floor and
 #   penrose, one round of 1 s after 2 s: not the steady state).
 set -uo pipefail
 
 quick=0
 cpus="$(($(nproc) - 2)),$(($(nproc) - 1))"
+seconds=2
+rounds=3
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1; shift ;;
     --cpus) cpus="$2"; shift 2 ;;
+    --seconds) seconds="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
     *) break ;;
   esac
 done
 if [ $# -lt 1 ]; then
-  echo "usage: $0 [--quick] [--cpus CLIENT,SERVER] PATH/TO/spiegelflug [SECONDS] [ROUNDS]" >&2
+  echo "usage: $0 [--quick] [--cpus CLIENT,SERVER] [--seconds S] [--rounds N] [LABEL=]PATH/TO/spiegelflug..." >&2
   exit 2
 fi
-binary="$(realpath "$1")"
-seconds="${2:-2}"
-rounds="${3:-3}"
+# The savers by label.
+declare -A saver_binary=()
+savers=()
+for argument in "$@"; do
+  label=spiegelflug
+  [ $# -gt 1 ] && label="spiegelflug$((${#savers[@]} + 1))"
+  path="$argument"
+  if [[ "$argument" == *=* ]]; then
+    label="${argument%%=*}"
+    path="${argument#*=}"
+  fi
+  [ -x "$path" ] || { echo "peers: $path is no program" >&2; exit 2; }
+  saver_binary[$label]="$(realpath "$path")"
+  savers+=("$label")
+done
 client_cpu="${cpus%,*}"
 server_cpu="${cpus#*,}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -54,23 +72,20 @@ hacks_dir=/usr/libexec/xscreensaver
 kinds=(xvfb xorg)
 sizes=(1920x1080 3840x2160)
 intervals=(100 10)
-programs=(spiegelflug idle penrose popsquares deco)
+programs=("${savers[@]}" idle penrose popsquares deco)
 warmup_steps=600
 if [ "$quick" = 1 ]; then
   sizes=(1920x1080)
   intervals=(10)
-  programs=(spiegelflug idle penrose)
+  programs=("${savers[@]}" idle penrose)
   warmup_steps=0
   seconds=1
   rounds=1
 fi
 
-# The floor is built beside the saver: the binary's build folder, or the one above it.
-idle=""
-for candidate in "$(dirname "$binary")/bench/live/idle_client" "$(dirname "$binary")/../bench/live/idle_client"; do
-  [ -x "$candidate" ] && { idle="$(realpath "$candidate")"; break; }
-done
-[ -n "$idle" ] || { echo "peers: build idle_client first (bench/live, in the saver's build folder)"; exit 1; }
+# shellcheck source=live_tools.sh
+. "$here/live_tools.sh"
+idle=$(live_tool idle_client "${saver_binary[${savers[0]}]}") || exit 1
 
 for tool in Xvfb Xorg xdpyinfo taskset; do
   command -v "$tool" >/dev/null 2>&1 || { echo "peers: $tool is not installed"; exit 1; }
@@ -109,24 +124,24 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
+is_saver() { [ -n "${saver_binary[$1]:-}" ]; }
+
 # start_slot KIND SIZE INTERVAL PROGRAM: its server and the program in it.
 start_slot() {
   local kind="$1" size="$2" interval="$3" name="$4" slot=${#slot_kind[@]}
   start_server "$kind" "$size" || return 1
   local folder="$work/slot$slot"
   mkdir -p "$folder"
-  case "$name" in
-    spiegelflug)
-      write_control_ini "$folder/windows" -3
-      printf '[Screen Saver.Zemlaro Spiegelflug]\r\nSpeed=%s\r\n' "$interval" >>"$folder/windows/control.ini"
-      DISPLAY="$SERVER_DISPLAY" "$binary" --windows-dir "$folder/windows" /s >"$folder/log" 2>&1 &
-      ;;
-    idle) DISPLAY="$SERVER_DISPLAY" "$idle" --delay $((interval * 1000)) >"$folder/log" 2>&1 & ;;
-    *)
-      DISPLAY="$SERVER_DISPLAY" "$hacks_dir/$name" --window --geometry "$size+0+0" \
-        --delay $((interval * 1000)) >"$folder/log" 2>&1 &
-      ;;
-  esac
+  if is_saver "$name"; then
+    write_control_ini "$folder/windows" -3
+    printf '[Screen Saver.Zemlaro Spiegelflug]\r\nSpeed=%s\r\n' "$interval" >>"$folder/windows/control.ini"
+    DISPLAY="$SERVER_DISPLAY" "${saver_binary[$name]}" --windows-dir "$folder/windows" /s >"$folder/log" 2>&1 &
+  elif [ "$name" = idle ]; then
+    DISPLAY="$SERVER_DISPLAY" "$idle" --delay $((interval * 1000)) >"$folder/log" 2>&1 &
+  else
+    DISPLAY="$SERVER_DISPLAY" "$hacks_dir/$name" --window --geometry "$size+0+0" \
+      --delay $((interval * 1000)) >"$folder/log" 2>&1 &
+  fi
   slot_client+=($!)
   slot_server+=("$SERVER_PID")
   slot_kind+=("$kind") slot_size+=("$size") slot_interval+=("$interval") slot_program+=("$name")
@@ -138,8 +153,8 @@ for interval in "${intervals[@]}"; do
   [ "$interval" -gt "$longest" ] && longest=$interval
 done
 for name in "${programs[@]}"; do
-  [ "$name" = spiegelflug ] || [ "$name" = idle ] || [ -x "$hacks_dir/$name" ] || continue
-  [ "$name" = spiegelflug ] && savers_started=$(now_ms)
+  is_saver "$name" || [ "$name" = idle ] || [ -x "$hacks_dir/$name" ] || continue
+  is_saver "$name" && savers_started=$(now_ms)
   for kind in "${kinds[@]}"; do
     for size in "${sizes[@]}"; do
       for interval in "${intervals[@]}"; do
@@ -156,14 +171,14 @@ for slot in "${!slot_kind[@]}"; do
     cat "$work/slot$slot/log" >&2
     exit 1
   fi
-  [ "${slot_program[$slot]}" = spiegelflug ] || kill -STOP "${slot_client[$slot]}"
+  is_saver "${slot_program[$slot]}" || kill -STOP "${slot_client[$slot]}"
 done
 # The savers' start-up (window, desktop grab) comes before their first step: 2 s more.
 warm_ms=$((warmup_steps * longest + 2000))
 remaining=$((savers_started + warm_ms - $(now_ms)))
 [ "$remaining" -gt 0 ] && sleep "$(awk -v ms="$remaining" 'BEGIN {print ms / 1000}')"
 for slot in "${!slot_kind[@]}"; do
-  [ "${slot_program[$slot]}" = spiegelflug ] && kill -STOP "${slot_client[$slot]}"
+  is_saver "${slot_program[$slot]}" && kill -STOP "${slot_client[$slot]}"
 done
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)

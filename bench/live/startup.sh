@@ -15,34 +15,50 @@
 # each round, on one server per kind and size; the program is pinned to one CPU, its
 # server to another and the watcher to a third. Prints each run, then the median and the
 # range over the rounds. Figures only; nothing here passes or fails.
-# Usage: bench/live/startup.sh [--cpus CLIENT,SERVER,WATCHER] PATH/TO/spiegelflug [ROUNDS] [SIZES...]
+# Usage: bench/live/startup.sh [--cpus CLIENT,SERVER,WATCHER] [--rounds N] [--sizes "WxH..."] [LABEL=]PATH/TO/spiegelflug...
+#   N rounds (9); several builds of the saver run in the same rounds, each under its
+#   LABEL (spiegelflug, or spiegelflug1, 2, ... when there are several without one).
 set -uo pipefail
 
 cpus="$(($(nproc) - 2)),$(($(nproc) - 1)),$(($(nproc) - 3))"
-if [ "${1:-}" = --cpus ]; then
-  cpus="$2"
-  shift 2
-fi
+rounds=9
+sizes=(1920x1080 3840x2160)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cpus) cpus="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --sizes) read -r -a sizes <<<"$2"; shift 2 ;;
+    *) break ;;
+  esac
+done
 if [ $# -lt 1 ]; then
-  echo "usage: $0 [--cpus CLIENT,SERVER,WATCHER] PATH/TO/spiegelflug [ROUNDS] [SIZES...]" >&2
+  echo "usage: $0 [--cpus CLIENT,SERVER,WATCHER] [--rounds N] [--sizes \"WxH...\"] [LABEL=]PATH/TO/spiegelflug..." >&2
   exit 2
 fi
 IFS=, read -r client_cpu server_cpu watcher_cpu <<<"$cpus"
-binary="$(realpath "$1")"
-rounds="${2:-9}"
-shift 2 2>/dev/null || shift $#
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
+declare -A saver_binary=()
+savers=()
+for argument in "$@"; do
+  label=spiegelflug
+  [ $# -gt 1 ] && label="spiegelflug$((${#savers[@]} + 1))"
+  path="$argument"
+  if [[ "$argument" == *=* ]]; then
+    label="${argument%%=*}"
+    path="${argument#*=}"
+  fi
+  [ -x "$path" ] || { echo "startup: $path is no program" >&2; exit 2; }
+  saver_binary[$label]="$(realpath "$path")"
+  savers+=("$label")
+done
 here="$(cd "$(dirname "$0")" && pwd)"
 hacks_dir=/usr/libexec/xscreensaver
 kinds=(xvfb xorg)
-programs=(spiegelflug idle penrose popsquares deco)
+programs=("${savers[@]}" idle penrose popsquares deco)
 
-tools_dir=""
-for candidate in "$(dirname "$binary")/bench/live" "$(dirname "$binary")/../bench/live"; do
-  [ -x "$candidate/first_content" ] && [ -x "$candidate/idle_client" ] && { tools_dir="$(realpath "$candidate")"; break; }
-done
-[ -n "$tools_dir" ] || { echo "startup: build first_content and idle_client first (bench/live, in the saver's build folder; first_content needs libxdamage-dev)"; exit 1; }
+# shellcheck source=live_tools.sh
+. "$here/live_tools.sh"
+watcher=$(live_tool first_content "${saver_binary[${savers[0]}]}") || exit 1
+idle=$(live_tool idle_client "${saver_binary[${savers[0]}]}") || exit 1
 for tool in Xvfb Xorg xdpyinfo taskset; do
   command -v "$tool" >/dev/null 2>&1 || { echo "startup: $tool is not installed"; exit 1; }
 done
@@ -60,21 +76,24 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 write_control_ini "$work/windows" -3
-# run NAME SIZE: one start, timed by the watcher; its line goes to $work/results.
+# run NAME SIZE [FILE]: one start, timed by the watcher; its line goes to FILE
+# ($work/results unless told).
 run() {
-  local name="$1" size="$2" command
-  case "$name" in
-    spiegelflug) command=("$binary" --windows-dir "$work/windows" /s) ;;
-    idle) command=("$tools_dir/idle_client" --delay 100000) ;;
-    *) command=("$hacks_dir/$name" --window --geometry "$size+0+0" --delay 100000) ;;
-  esac
+  local name="$1" size="$2" results="${3:-$work/results}" command
+  if [ -n "${saver_binary[$name]:-}" ]; then
+    command=("${saver_binary[$name]}" --windows-dir "$work/windows" /s)
+  elif [ "$name" = idle ]; then
+    command=("$idle" --delay 100000)
+  else
+    command=("$hacks_dir/$name" --window --geometry "$size+0+0" --delay 100000)
+  fi
   local figures present=-1 epoch
-  figures=$(SPIEGELFLUG_STATS=1 taskset -c "$watcher_cpu" "$tools_dir/first_content" -- \
+  figures=$(SPIEGELFLUG_STATS=1 taskset -c "$watcher_cpu" "$watcher" -- \
     taskset -c "$client_cpu" "${command[@]}" 2>"$work/program.log")
   read -r mapped damage content launched <<<"$figures"
   epoch=$(sed -n 's/.*first_present_epoch_us \([0-9]*\).*/\1/p' "$work/program.log")
   [ -n "$epoch" ] && present=$((epoch - launched))
-  echo "$kind $size $name $mapped $damage $content $present" | tee -a "$work/results" >&2
+  echo "$kind $size $name $mapped $damage $content $present" | tee -a "$results" >&2
 }
 
 : >"$work/results"
@@ -83,11 +102,14 @@ for kind in "${kinds[@]}"; do
     start_server "$kind" "$size" || exit 1
     taskset -a -p -c "$server_cpu" "$SERVER_PID" >/dev/null
     export DISPLAY="$SERVER_DISPLAY"
+    # The first program on a fresh server pays for the server's own first steps (its
+    # first shared-memory image, fresh pages): one start of the saver, not counted.
+    run "${savers[0]}" "$size" /dev/null 2>/dev/null
     for ((round = 1; round <= rounds; ++round)); do
       count=${#programs[@]}
       for ((i = 0; i < count; ++i)); do
         name=${programs[$(((i + round) % count))]}
-        [ "$name" = spiegelflug ] || [ "$name" = idle ] || [ -x "$hacks_dir/$name" ] || continue
+        [ -n "${saver_binary[$name]:-}" ] || [ "$name" = idle ] || [ -x "$hacks_dir/$name" ] || continue
         run "$name" "$size"
       done
     done
