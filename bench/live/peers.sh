@@ -10,7 +10,7 @@
 # that waits does not cover another. All start together and warm up: the saver past
 # animation step 600 (its outlines have grown from the start point to their long-run
 # sizes by then; 60 s at Speed 100), the others for 3 s. Then they are stopped
-# (SIGSTOP), and each round lets one program after the other run alone for SECONDS,
+# (SIGSTOP), and each round lets one program after the other run alone for S seconds,
 # with it pinned to one CPU and its server to another (taskset), so that a change in the
 # machine's load falls on all of them alike. The first half second after a program
 # continues stays out of the figures.
