@@ -9,11 +9,14 @@
 # Every program runs on an X server of its own for the whole benchmark, so that one
 # that waits does not cover another. All start together and warm up: the saver past
 # animation step 600 (its outlines have grown from the start point to their long-run
-# sizes by then; 60 s at Speed 100), the others for 3 s. Then they are stopped
-# (SIGSTOP), and each round lets one program after the other run alone for S seconds,
-# with it pinned to one CPU and its server to another (taskset), so that a change in the
-# machine's load falls on all of them alike. The first half second after a program
-# continues stays out of the figures.
+# sizes by then; 60 s at Speed 100), the others for 3 s. Then the others are stopped
+# (SIGSTOP), and each round lets one program after the other run for S seconds, pinned
+# to one CPU and its server to another (taskset), so that a change in the machine's
+# load falls on all of them alike. The first half second after a program continues
+# stays out of the figures. The savers go on drawing between their turns, on any CPU
+# but those two: their picture repeats only every 720 steps at 1920x1080 (1,440 at
+# 3840x2160), and the columns a step draws vary fourfold over that cycle, so each round
+# should see another part of it, not the next few steps.
 #
 # For each program it prints, over the rounds, the client's and the X server's CPU per
 # frame (all threads, /proc/PID/task/*/schedstat) and their sum (median, min-max), the
@@ -66,6 +69,12 @@ for argument in "$@"; do
 done
 client_cpu="${cpus%,*}"
 server_cpu="${cpus#*,}"
+# The CPUs everything else runs on: all that this process may use but the two above.
+elsewhere=$(taskset -c -p $$ | sed 's/.*: //' | tr ',' '\n' |
+  awk -F- -v a="$client_cpu" -v b="$server_cpu" '{
+    last = NF > 1 ? $2 : $1
+    for (c = $1; c <= last; ++c) if (c != a && c != b) printf "%s%d", n++ ? "," : "", c
+  }')
 here="$(cd "$(dirname "$0")" && pwd)"
 hacks_dir=/usr/libexec/xscreensaver
 
@@ -178,7 +187,8 @@ warm_ms=$((warmup_steps * longest + 2000))
 remaining=$((savers_started + warm_ms - $(now_ms)))
 [ "$remaining" -gt 0 ] && sleep "$(awk -v ms="$remaining" 'BEGIN {print ms / 1000}')"
 for slot in "${!slot_kind[@]}"; do
-  is_saver "${slot_program[$slot]}" && kill -STOP "${slot_client[$slot]}"
+  is_saver "${slot_program[$slot]}" && taskset -a -p -c "$elsewhere" "${slot_client[$slot]}" >/dev/null
+  taskset -a -p -c "$elsewhere" "${slot_server[$slot]}" >/dev/null
 done
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)
@@ -205,7 +215,12 @@ for ((round = 1; round <= rounds; ++round)); do
           c0=$(cpu_ns "$client"); x0=$(cpu_ns "$server"); v0=$(wakeups "$client"); t0=$(now_us)
           sleep "$seconds"
           c1=$(cpu_ns "$client"); x1=$(cpu_ns "$server"); v1=$(wakeups "$client"); t1=$(now_us)
-          kill -STOP "$client"
+          if is_saver "${slot_program[$slot]}"; then
+            taskset -a -p -c "$elsewhere" "$client" >/dev/null
+          else
+            kill -STOP "$client"
+          fi
+          taskset -a -p -c "$elsewhere" "$server" >/dev/null
           echo "$kind $size $interval ${slot_program[$slot]} $round $((c1 - c0)) $((x1 - x0)) $((v1 - v0)) $((t1 - t0))" \
             >>"$work/results"
         done
