@@ -112,5 +112,4 @@ for size in 1920x1080 3840x2160; do
 done
 # What the dynamic loader spends on the saver's libraries before main.
 echo "== the saver's dynamic loading (LD_DEBUG=statistics, $(ldd "$binary" | wc -l) objects)"
-start_xvfb 1920x1080 || exit 1
 LD_DEBUG=statistics "$binary" --help 2>&1 >/dev/null | sed -n 's/^ *[0-9]*: *//p' | grep -E 'total startup time|relocations|objects'
