@@ -4,8 +4,11 @@
 # server's CPU per animation tick at Speed 10 (a tick every 10 ms), full screen on a
 # virtual X server of the given size. The builds run one after another in each round, on
 # the same server, so that a change in the machine's load or in the server's state falls
-# on all of them alike; each run leaves 1.5 s of start-up out and then measures
-# SECONDS. Prints every run, then each build's medians over the rounds.
+# on all of them alike; each run leaves its first 6.5 s out (start-up, and the first 600
+# animation steps, while the outlines grow from their start point to their long-run
+# sizes) and then measures SECONDS, the saver pinned to one CPU and the server to
+# another (the last two; CPUS=CLIENT,SERVER chooses others). Prints every run, then each
+# build's medians over the rounds.
 # CPU is that of all threads (/proc/PID/task/*/schedstat); the ticks are the steady wall
 # time over the tick interval (a build that falls behind draws fewer, so its cost per
 # frame reads lower than it is).
@@ -41,8 +44,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
+cpus="${CPUS:-$(($(nproc) - 2)),$(($(nproc) - 1))}"
 start_xvfb "$size" || exit 1
+taskset -a -p -c "${cpus#*,}" "$XVFB_PID" >/dev/null
 # No intro: every tick is an animation tick from the first.
 write_control_ini "$work/windows" -3
 printf '[Screen Saver.Zemlaro Spiegelflug]\r\nSpeed=10\r\n' >>"$work/windows/control.ini"
@@ -52,9 +58,9 @@ ticks_per_second=100
 for round in $(seq "$rounds"); do
   for index in "${!binaries[@]}"; do
     binary="${binaries[$index]}"
-    "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
+    taskset -c "${cpus%,*}" "$binary" --windows-dir "$work/windows" /s >"$work/saver.log" 2>&1 &
     saver_pid=$!
-    sleep 1.5
+    sleep 6.5
     client_start=$(cpu_ns "$saver_pid")
     server_start=$(cpu_ns "$XVFB_PID")
     wall_start=$(date +%s%N)

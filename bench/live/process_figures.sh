@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the live benchmarks: what a running process has cost so far, read from /proc.
 # Source it; it defines functions only.
 
@@ -17,3 +18,6 @@ cpu_ns() {
 wakeups() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
 }
+
+# now_us: the wall clock, microseconds.
+now_us() { local t="$EPOCHREALTIME"; echo "${t/./}"; }
