@@ -2,7 +2,7 @@
 # from what `cmake --install` puts in place (the program, its manual page, the desktop
 # entry, the XScreenSaver link and description, the licence and the changelog). The
 # libraries it links against become dependencies through dpkg-shlibdeps; the dialogs'
-# font is named by hand. `lintian --pedantic` on the package shows what
+# font and the libraries opened at run time are named by hand. `lintian --pedantic` on the package shows what
 # docs/dependencies.md lists.
 include(GNUInstallDirs)
 
@@ -40,7 +40,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# FreeType and fontconfig are opened when a dialog first needs a font (dlopen), so
+# dpkg-shlibdeps does not see them: they are named by hand, by the packages of the sonames
+# opened (every version of those has the few entry points used).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libfontconfig1, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, xsecurelock, xss-lock | xautolock")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

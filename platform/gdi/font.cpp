@@ -1,14 +1,11 @@
 #include "platform/gdi/font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 #include "platform/gdi/font_files.h"
+#include "platform/gdi/freetype_calls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows_1252.h"
 
@@ -42,22 +39,22 @@ bool acceptable_family(std::string_view wanted, std::string_view found) {
 }  // namespace
 
 struct FontLibrary::Library {
-  FT_Library freetype = nullptr;
+  FT_Library library = nullptr;
   std::unique_ptr<FontFiles> files;
   ~Library() {
-    if (freetype != nullptr) FT_Done_FreeType(freetype);
+    if (library != nullptr) freetype().done_freetype(library);
   }
 };
 
 struct FontFace::Face {
   FT_Face face = nullptr;
   ~Face() {
-    if (face != nullptr) FT_Done_Face(face);
+    if (face != nullptr) freetype().done_face(face);
   }
 };
 
 FontLibrary::FontLibrary() : library_(std::make_unique<Library>()) {
-  if (FT_Init_FreeType(&library_->freetype) != 0) fail("FreeType cannot be started");
+  if (freetype().init_freetype(&library_->library) != 0) fail("FreeType cannot be started");
   library_->files = std::make_unique<FontFiles>();
 }
 
@@ -77,11 +74,11 @@ FontFace& FontLibrary::face(std::string_view family, int point_size, FontWeight 
   const std::string& file = found->path;
 
   auto face = std::make_unique<FontFace::Face>();
-  if (FT_New_Face(library_->freetype, file.c_str(), found->index, &face->face) != 0)
+  if (freetype().new_face(library_->library, file.c_str(), found->index, &face->face) != 0)
     fail(what + " cannot be read from " + file);
   // Windows asks for a character height of -MulDiv(points, dpi, 72): the em square.
   const int pixel_height = (point_size * screen_dpi + points_per_inch / 2) / points_per_inch;
-  if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixel_height)) != 0)
+  if (freetype().set_pixel_sizes(face->face, 0, static_cast<FT_UInt>(pixel_height)) != 0)
     fail(what + " cannot be scaled to " + std::to_string(pixel_height) + " pixels");
 
   auto made = std::unique_ptr<FontFace>(new FontFace(std::move(face), pixel_height));
@@ -104,7 +101,7 @@ FontFace::FontFace(std::unique_ptr<Face> face, int pixel_height) : face_(std::mo
   FT_Face f = face_->face;
   // Windows takes a TrueType font's line from its OS/2 "win" ascent and descent,
   // scaled to the em height, rounded up so that no accent is cut.
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  const auto* os2 = static_cast<const TT_OS2*>(freetype().get_sfnt_table(f, FT_SFNT_OS2));
   const double scale = double(pixel_height) / f->units_per_EM;
   if (os2 != nullptr && os2->usWinAscent != 0) {
     metrics_.ascent = int(std::ceil(os2->usWinAscent * scale - 0.01));
@@ -126,9 +123,9 @@ const Glyph& FontFace::glyph(std::uint8_t character) {
   if (slot) return *slot;
   slot = std::make_unique<Glyph>();
   FT_Face f = face_->face;
-  const FT_UInt index = FT_Get_Char_Index(f, windows_1252::to_unicode(character));
+  const FT_UInt index = freetype().get_char_index(f, windows_1252::to_unicode(character));
   // Mono hinting and rendering: every pixel is ink or paper, as on a Windows 3.1 screen.
-  if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return *slot;
+  if (freetype().load_glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return *slot;
   const FT_GlyphSlot g = f->glyph;
   const FT_Bitmap& bitmap = g->bitmap;
   slot->advance = int((g->advance.x + 32) >> 6);

@@ -1,12 +1,37 @@
 // Text layout of the dialog font: line feeds, word wrap, mnemonics, Windows-1252.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "platform/gdi/font.h"
 #include "platform/gdi/text.h"
 #include "platform/user/dialog.h"
 #include "platform/windows_1252.h"
 
 using namespace win;
+
+namespace {
+
+bool mapped(std::string_view library) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(library) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+// A saver run that opens no dialog never maps the text libraries; each test runs in a
+// process of its own, so nothing before this one made a font.
+TEST(Text, TheTextLibrariesAreLoadedWhenTheFirstFontIsMade) {
+  EXPECT_FALSE(mapped("libfreetype.so"));
+  EXPECT_FALSE(mapped("libfontconfig.so"));
+  gdi::FontLibrary library;
+  library.dialog_font();
+  EXPECT_TRUE(mapped("libfreetype.so"));
+  EXPECT_TRUE(mapped("libfontconfig.so"));
+}
 
 TEST(Text, DialogFontGivesTheBaseUnitsOfThePasswordPrompt) {
   gdi::FontLibrary library;
