@@ -6,7 +6,10 @@
 // and takes the grabs again. While something is lost it is tried again every
 // retry_interval. A grab or mapping still lost after report_after is reported on stderr
 // once, and its return once more; the tries never stop. Given covers, it selects
-// RandR's screen, CRTC and output changes on the root window and follows them.
+// RandR's screen, CRTC and output changes on the root window and follows them. Before it
+// unmaps the window itself, it moves both grabs to the stand-in (an override-redirect
+// InputOnly window of its own over the area, which no manager reparents), and back once
+// the window is shown again.
 #include "host/x11/window_keeper.h"
 
 #include <X11/extensions/Xrandr.h>
@@ -27,6 +30,8 @@ constexpr milliseconds report_after{500};
 // after this many requests in vain the window is taken from it.
 constexpr int managed_geometry_requests = 10;
 
+constexpr unsigned grabbed_pointer_events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
 // _NET_WM_STATE's action "add".
 constexpr long state_add = 1;
 
@@ -36,6 +41,17 @@ XErrorHandler previous_error_handler = nullptr;
 int on_x_error(Display* display, XErrorEvent* error) {
   if (display == watched_display) return 0;
   return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+}
+
+// Unmapped until the grabs move to it; at the bottom of the stack when it is mapped, so
+// that it never lies between the pointer and a window.
+Window make_stand_in(Display* display, const win::PixelRect& area) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  return XCreateWindow(display, DefaultRootWindow(display), area.left, area.top,
+                       static_cast<unsigned>(area.right - area.left),
+                       static_cast<unsigned>(area.bottom - area.top), 0, 0, InputOnly,
+                       CopyFromParent, CWOverrideRedirect, &attributes);
 }
 
 bool overlaps(const XWindowAttributes& a, const XWindowAttributes& b) {
@@ -53,6 +69,7 @@ WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
       root_(DefaultRootWindow(watch)),
       covering_(covering),
       window_manager_(window_manager),
+      stand_in_(make_stand_in(watch, covering)),
       net_wm_state_(XInternAtom(watch, "_NET_WM_STATE", False)),
       net_wm_state_fullscreen_(XInternAtom(watch, "_NET_WM_STATE_FULLSCREEN", False)),
       net_wm_state_above_(XInternAtom(watch, "_NET_WM_STATE_ABOVE", False)),
@@ -82,6 +99,8 @@ WindowKeeper::~WindowKeeper() {
   XUngrabKeyboard(input_, CurrentTime);
   XUngrabPointer(input_, CurrentTime);
   XFlush(input_);
+  XDestroyWindow(watch_, stand_in_);
+  XFlush(watch_);
   const XErrorHandler current = XSetErrorHandler(previous_error_handler);
   // A handler installed after ours stays; it may hand errors on to ours, which then
   // hands them on to the one before.
@@ -107,10 +126,11 @@ void WindowKeeper::handle(const XEvent& event) {
   switch (event.type) {
     case UnmapNotify:
       if (event.xunmap.window == window_) {
-        // The server gives up the grabs of a window that stops being viewable.
+        // The server gives up the grabs of a window that stops being viewable; the
+        // stand-in's stay.
         pointer_moved_by_server();
         mapped_ = false;
-        keyboard_held_ = pointer_held_ = false;
+        if (!parked_) keyboard_held_ = pointer_held_ = false;
         next_map_ = Clock::now();
       }
       break;
@@ -145,8 +165,8 @@ void WindowKeeper::handle(const XEvent& event) {
       if (event.xfocus.window == window_) {
         check_focus_ = true;
         // Another client's keyboard grab moves the focus away in this mode; it can only
-        // have succeeded if ours was gone.
-        if (event.xfocus.mode == NotifyGrab) keyboard_held_ = false;
+        // have succeeded if ours was gone. Ours moving to the stand-in does so too.
+        if (event.xfocus.mode == NotifyGrab && !parked_) keyboard_held_ = false;
         grabs_uncertain_ = true;
       }
       break;
@@ -218,15 +238,63 @@ void WindowKeeper::restore() {
   x11::send_requests(watch_);
 }
 
+bool WindowKeeper::grab(Window window, bool& keyboard, bool& pointer) {
+  // Taking a grab this connection already holds only renews it or moves it to the new
+  // window, at once; one that fails leaves the one held before.
+  keyboard = XGrabKeyboard(input_, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+             GrabSuccess;
+  pointer = XGrabPointer(input_, window, False, grabbed_pointer_events, GrabModeAsync,
+                         GrabModeAsync, window, None, CurrentTime) == GrabSuccess;
+  return keyboard && pointer;
+}
+
 void WindowKeeper::take_grabs() {
   grabs_uncertain_ = false;
-  // Taking a grab this connection already holds only renews it.
-  keyboard_held_ = XGrabKeyboard(input_, window_, False, GrabModeAsync, GrabModeAsync,
-                                 CurrentTime) == GrabSuccess;
-  pointer_held_ =
-      XGrabPointer(input_, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                   GrabModeAsync, GrabModeAsync, window_, None, CurrentTime) == GrabSuccess;
+  if (parked_ && !mapped_) return;
+  bool keyboard = false, pointer = false;
+  if (grab(window_, keyboard, pointer)) {
+    unpark();
+  } else if (parked_) {
+    // What did not move stays with the stand-in: the window cannot have it yet.
+    keyboard_held_ = keyboard_held_ || keyboard;
+    pointer_held_ = pointer_held_ || pointer;
+    next_grab_ = Clock::now() + retry_interval;
+    return;
+  }
+  keyboard_held_ = keyboard;
+  pointer_held_ = pointer;
   if (!keyboard_held_ || !pointer_held_) next_grab_ = Clock::now() + retry_interval;
+}
+
+bool WindowKeeper::park_grabs() {
+  XMoveResizeWindow(watch_, stand_in_, covering_.left, covering_.top,
+                    static_cast<unsigned>(covering_.right - covering_.left),
+                    static_cast<unsigned>(covering_.bottom - covering_.top));
+  XLowerWindow(watch_, stand_in_);
+  XMapWindow(watch_, stand_in_);
+  // The grabs go on the input connection, which may be another: the stand-in must be
+  // shown when the server reads them.
+  XSync(watch_, False);
+  bool keyboard = false, pointer = false;
+  grab(stand_in_, keyboard, pointer);
+  // What another program holds cannot move, and is lost no further.
+  if ((keyboard || !keyboard_held_) && (pointer || !pointer_held_)) {
+    parked_ = true;
+    keyboard_held_ = keyboard;
+    pointer_held_ = pointer;
+    return true;
+  }
+  // A grab that stayed on the window would go with it: both go back, and the window
+  // stays where it is until the next try.
+  take_grabs();
+  XUnmapWindow(watch_, stand_in_);
+  return false;
+}
+
+void WindowKeeper::unpark() {
+  if (!parked_) return;
+  parked_ = false;
+  XUnmapWindow(watch_, stand_in_);
 }
 
 Window WindowKeeper::top_level() {
@@ -323,10 +391,13 @@ void WindowKeeper::ask_window_manager() {
   for (Atom state : {net_wm_state_fullscreen_, net_wm_state_above_}) send_state(state_add, state);
 }
 
-void WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
+bool WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
   // Some managers keep a full-screen window on a monitor of their choice whatever it
   // asks (openbox, where two monitors overlap after one went off and came back). A window
   // of no manager's lies where the saver puts it, above every managed one.
+  // The server gives up the grabs of a window it unmaps, and keys typed before they are
+  // taken again would go to the window with the focus: the stand-in holds them meanwhile.
+  if (!park_grabs()) return false;
   std::fprintf(stderr,
                "spiegelflug: the window manager keeps the saver window off its monitor; "
                "the saver takes the window from the manager\n");
@@ -338,6 +409,7 @@ void WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
   XChangeWindowAttributes(watch_, window_, CWOverrideRedirect, &attributes);
   XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);
   XMapRaised(watch_, window_);
+  return true;
 }
 
 bool WindowKeeper::lies_over_area(Window window) {
@@ -360,6 +432,7 @@ void WindowKeeper::keep_geometry() {
   const unsigned width = static_cast<unsigned>(covering_.right - covering_.left);
   const unsigned height = static_cast<unsigned>(covering_.bottom - covering_.top);
   if (window_manager_ && geometry_misses_ >= managed_geometry_requests) {
+    // Not taken now (the grabs could not move), it is tried again at the next miss.
     take_from_window_manager(width, height);
   } else {
     XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);

@@ -19,7 +19,12 @@
 // the burst of events is through, moves the window over the owner's new area and keeps
 // the new covers above. A move that does not take (a window manager refused it) is asked
 // again every retry_interval; a manager that still refuses after some tries loses the
-// window, which becomes override-redirect (said on stderr) and so covers its area.
+// window, which becomes override-redirect (said on stderr) and so covers its area. The
+// window is unmapped for that, and the server gives up the grabs of a window it unmaps:
+// meanwhile the keeper's stand-in, an InputOnly window over the area that is never
+// unmapped while it holds them, holds the grabs (input that comes then reaches the input
+// connection as events of the stand-in), until the window is shown and holds them again.
+// A window that is taken only once the grabs have moved.
 // It also tells the owner which motions of the pointer are the user's. The grab confines
 // the pointer to the window; when the window, its frame or the screen moves or shrinks
 // away from the pointer, the server puts the pointer back inside and reports that as a
@@ -81,7 +86,15 @@ class WindowKeeper {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Both grabs on `window`, confining the pointer to it; true when both hold. Each
+  // tells in `keyboard` and `pointer` whether it holds.
+  bool grab(Window window, bool& keyboard, bool& pointer);
   void take_grabs();
+  // Moves the grabs to the stand-in; false, with the grabs back on the window, when they
+  // could not all move.
+  bool park_grabs();
+  // The stand-in is done with (the window holds the grabs again).
+  void unpark();
   // Whether a viewable window above `top` (a child of the root) overlaps it.
   bool covered(Window top);
   void raise();
@@ -89,7 +102,8 @@ class WindowKeeper {
   // Asks for the window over its area unless it lies there, and again every
   // retry_interval until it does.
   void keep_geometry();
-  void take_from_window_manager(unsigned width, unsigned height);
+  // False when it is not taken (see park_grabs).
+  bool take_from_window_manager(unsigned width, unsigned height);
   // Whether `window` (ours, or its frame) lies exactly over the area.
   bool lies_over_area(Window window);
   void follow_monitors();
@@ -109,6 +123,7 @@ class WindowKeeper {
   std::vector<Window> companions_;  // the other monitors' covers, override-redirect
   std::function<CoverLayout()> follow_;
   bool window_manager_;
+  Window stand_in_;  // holds the grabs while the window is unmapped by the keeper
   Atom net_wm_state_, net_wm_state_fullscreen_, net_wm_state_above_, net_active_window_;
   int randr_event_base_ = -1;  // -1: the server has no RandR
   Window top_level_ = None;  // top_level() as it was at the last reparenting
@@ -119,6 +134,7 @@ class WindowKeeper {
   bool remapped_ = false;  // mapped again by the keeper: the manager must be asked again
   bool keyboard_held_ = false;
   bool pointer_held_ = false;
+  bool parked_ = false;  // the grabs held are the stand-in's
   bool grabs_uncertain_ = true;  // held, as far as the keeper knows, but maybe no longer
   bool check_stacking_ = true;
   bool check_focus_ = true;
