@@ -6,10 +6,10 @@
 // and takes the grabs again. While something is lost it is tried again every
 // retry_interval. A grab or mapping still lost after report_after is reported on stderr
 // once, and its return once more; the tries never stop. Given covers, it selects
-// RandR's screen, CRTC and output changes on the root window and follows them. Before it
-// unmaps the window itself, it moves both grabs to the stand-in (an override-redirect
-// InputOnly window of its own over the area, which no manager reparents), and back once
-// the window is shown again.
+// RandR's screen, CRTC and output changes on the root window and follows them. The
+// keyboard grab is the stand-in's (an override-redirect InputOnly window of the keeper's,
+// which no manager reparents); before the keeper unmaps the window itself, the pointer
+// grab moves there too, and back once the window is shown again.
 #include "host/x11/window_keeper.h"
 
 #include <X11/extensions/Xrandr.h>
@@ -43,15 +43,17 @@ int on_x_error(Display* display, XErrorEvent* error) {
   return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
 }
 
-// Unmapped until the grabs move to it; at the bottom of the stack when it is mapped, so
-// that it never lies between the pointer and a window.
+// At the bottom of the stack, so that it never lies between the pointer and a window.
 Window make_stand_in(Display* display, const win::PixelRect& area) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
-  return XCreateWindow(display, DefaultRootWindow(display), area.left, area.top,
-                       static_cast<unsigned>(area.right - area.left),
-                       static_cast<unsigned>(area.bottom - area.top), 0, 0, InputOnly,
-                       CopyFromParent, CWOverrideRedirect, &attributes);
+  const Window window = XCreateWindow(
+      display, DefaultRootWindow(display), area.left, area.top,
+      static_cast<unsigned>(area.right - area.left), static_cast<unsigned>(area.bottom - area.top),
+      0, 0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+  XLowerWindow(display, window);
+  XMapWindow(display, window);
+  return window;
 }
 
 bool overlaps(const XWindowAttributes& a, const XWindowAttributes& b) {
@@ -90,7 +92,10 @@ WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
   // part beyond the picture, which keeps its size, never shows what lay there before.
   XSetWindowBackground(watch_, window_, BlackPixel(watch_, DefaultScreen(watch_)));
   top_level_ = top_level();
-  next_map_ = next_grab_ = next_raise_ = next_geometry_ = Clock::now();
+  // The grabs go on the input connection, which may be another: the stand-in must be
+  // shown when the server reads the first.
+  XSync(watch_, False);
+  next_map_ = next_grab_ = next_stand_in_ = next_raise_ = next_geometry_ = Clock::now();
   int error_base = 0;
   if (!XRRQueryExtension(watch_, &randr_event_base_, &error_base)) randr_event_base_ = -1;
 }
@@ -130,11 +135,24 @@ void WindowKeeper::handle(const XEvent& event) {
         // stand-in's stay.
         pointer_moved_by_server();
         mapped_ = false;
-        if (!parked_) keyboard_held_ = pointer_held_ = false;
+        if (!parked_) pointer_held_ = false;
         next_map_ = Clock::now();
+      } else if (event.xunmap.window == top_level_ && top_level_ != window_) {
+        // A manager's frame around it: the window stays mapped but is no longer viewable.
+        if (!parked_) pointer_held_ = false;
+      } else if (event.xunmap.window == stand_in_) {
+        // Another client's doing.
+        stand_in_mapped_ = false;
+        keyboard_held_ = false;
+        if (parked_) pointer_held_ = false;
       }
       break;
     case MapNotify:
+      if (event.xmap.window == stand_in_) {
+        stand_in_mapped_ = true;
+        grabs_uncertain_ = true;
+      }
+      if (event.xmap.window == top_level_) grabs_uncertain_ = check_focus_ = true;
       if (event.xmap.window == window_) {
         pointer_moved_by_server();
         mapped_ = true;
@@ -154,6 +172,7 @@ void WindowKeeper::handle(const XEvent& event) {
     case ReparentNotify:
       if (event.xreparent.window == window_) {
         top_level_ = top_level();
+        grabs_uncertain_ = true;
         pointer_moved_by_server();
       }
       check_stacking_ = true;
@@ -165,8 +184,8 @@ void WindowKeeper::handle(const XEvent& event) {
       if (event.xfocus.window == window_) {
         check_focus_ = true;
         // Another client's keyboard grab moves the focus away in this mode; it can only
-        // have succeeded if ours was gone. Ours moving to the stand-in does so too.
-        if (event.xfocus.mode == NotifyGrab && !parked_) keyboard_held_ = false;
+        // have succeeded if ours was gone (ours moving to the stand-in does so too, once).
+        if (event.xfocus.mode == NotifyGrab) keyboard_held_ = false;
         grabs_uncertain_ = true;
       }
       break;
@@ -189,6 +208,11 @@ void WindowKeeper::restore() {
     follow_monitors();
   }
   const Clock::time_point now = Clock::now();
+  if (!stand_in_mapped_ && now >= next_stand_in_) {
+    XLowerWindow(watch_, stand_in_);
+    XMapWindow(watch_, stand_in_);
+    next_stand_in_ = now + retry_interval;
+  }
   if (!mapped_) {
     if (now >= next_map_) {
       XMapRaised(watch_, window_);
@@ -223,78 +247,55 @@ void WindowKeeper::restore() {
       }
       if (raised) next_raise_ = now + retry_interval;
     }
-    if (grabs_uncertain_ || ((!keyboard_held_ || !pointer_held_) && now >= next_grab_)) {
-      take_grabs();
-    }
-    if (check_focus_) {
-      check_focus_ = false;
-      Window focus = None;
-      int revert = 0;
-      XGetInputFocus(watch_, &focus, &revert);
-      if (focus != window_) XSetInputFocus(watch_, window_, RevertToParent, CurrentTime);
-    }
+  }
+  // The keyboard's grab does not wait for the window.
+  if (grabs_uncertain_ || ((!keyboard_held_ || !pointer_held_) && now >= next_grab_)) {
+    take_grabs();
+  }
+  if (mapped_ && check_focus_) {
+    check_focus_ = false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(watch_, &focus, &revert);
+    if (focus != window_) XSetInputFocus(watch_, window_, RevertToParent, CurrentTime);
   }
   account(now);
   x11::send_requests(watch_);
 }
 
-bool WindowKeeper::grab(Window window, bool& keyboard, bool& pointer) {
-  // Taking a grab this connection already holds only renews it or moves it to the new
-  // window, at once; one that fails leaves the one held before.
-  keyboard = XGrabKeyboard(input_, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-             GrabSuccess;
-  pointer = XGrabPointer(input_, window, False, grabbed_pointer_events, GrabModeAsync,
-                         GrabModeAsync, window, None, CurrentTime) == GrabSuccess;
-  return keyboard && pointer;
+bool WindowKeeper::grab_pointer(Window window) {
+  return XGrabPointer(input_, window, False, grabbed_pointer_events, GrabModeAsync,
+                      GrabModeAsync, window, None, CurrentTime) == GrabSuccess;
 }
 
 void WindowKeeper::take_grabs() {
   grabs_uncertain_ = false;
-  if (parked_ && !mapped_) return;
-  bool keyboard = false, pointer = false;
-  if (grab(window_, keyboard, pointer)) {
-    unpark();
-  } else if (parked_) {
-    // What did not move stays with the stand-in: the window cannot have it yet.
-    keyboard_held_ = keyboard_held_ || keyboard;
-    pointer_held_ = pointer_held_ || pointer;
-    next_grab_ = Clock::now() + retry_interval;
-    return;
+  // Taking a grab this connection already holds only renews it, or moves it to the new
+  // window at once; one that fails leaves the one held before. The keys go to the
+  // window while it has the focus, else to the stand-in: never elsewhere.
+  keyboard_held_ = stand_in_mapped_ && XGrabKeyboard(input_, stand_in_, True, GrabModeAsync,
+                                                     GrabModeAsync, CurrentTime) == GrabSuccess;
+  if (mapped_) {
+    if (grab_pointer(window_)) {
+      pointer_held_ = true;
+      parked_ = false;
+    } else if (!parked_) {
+      pointer_held_ = false;
+    }
   }
-  keyboard_held_ = keyboard;
-  pointer_held_ = pointer;
   if (!keyboard_held_ || !pointer_held_) next_grab_ = Clock::now() + retry_interval;
 }
 
-bool WindowKeeper::park_grabs() {
+bool WindowKeeper::park_pointer() {
+  if (!pointer_held_) return true;  // nothing to keep
+  if (!stand_in_mapped_) return false;
   XMoveResizeWindow(watch_, stand_in_, covering_.left, covering_.top,
                     static_cast<unsigned>(covering_.right - covering_.left),
                     static_cast<unsigned>(covering_.bottom - covering_.top));
-  XLowerWindow(watch_, stand_in_);
-  XMapWindow(watch_, stand_in_);
-  // The grabs go on the input connection, which may be another: the stand-in must be
-  // shown when the server reads them.
+  // The confinement is to the stand-in's new place.
   XSync(watch_, False);
-  bool keyboard = false, pointer = false;
-  grab(stand_in_, keyboard, pointer);
-  // What another program holds cannot move, and is lost no further.
-  if ((keyboard || !keyboard_held_) && (pointer || !pointer_held_)) {
-    parked_ = true;
-    keyboard_held_ = keyboard;
-    pointer_held_ = pointer;
-    return true;
-  }
-  // A grab that stayed on the window would go with it: both go back, and the window
-  // stays where it is until the next try.
-  take_grabs();
-  XUnmapWindow(watch_, stand_in_);
-  return false;
-}
-
-void WindowKeeper::unpark() {
-  if (!parked_) return;
-  parked_ = false;
-  XUnmapWindow(watch_, stand_in_);
+  parked_ = grab_pointer(stand_in_);
+  return parked_;
 }
 
 Window WindowKeeper::top_level() {
@@ -395,9 +396,9 @@ bool WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
   // Some managers keep a full-screen window on a monitor of their choice whatever it
   // asks (openbox, where two monitors overlap after one went off and came back). A window
   // of no manager's lies where the saver puts it, above every managed one.
-  // The server gives up the grabs of a window it unmaps, and keys typed before they are
-  // taken again would go to the window with the focus: the stand-in holds them meanwhile.
-  if (!park_grabs()) return false;
+  // The server gives up the grabs of a window it unmaps, and a click before the pointer's
+  // is taken again would go to the window under it: the stand-in holds it meanwhile.
+  if (!park_pointer()) return false;
   std::fprintf(stderr,
                "spiegelflug: the window manager keeps the saver window off its monitor; "
                "the saver takes the window from the manager\n");
@@ -432,7 +433,8 @@ void WindowKeeper::keep_geometry() {
   const unsigned width = static_cast<unsigned>(covering_.right - covering_.left);
   const unsigned height = static_cast<unsigned>(covering_.bottom - covering_.top);
   if (window_manager_ && geometry_misses_ >= managed_geometry_requests) {
-    // Not taken now (the grabs could not move), it is tried again at the next miss.
+    // Not taken now (the pointer's grab could not move), it is tried again at the next
+    // miss.
     take_from_window_manager(width, height);
   } else {
     XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);
