@@ -150,7 +150,7 @@ attacks() {
   # may take both.
   "$probe" steal "$window" 800 >"$work/steal.out"
   case "$when" in
-    SDL*) grep -q "held\|pointer=1" "$work/steal.out" ;;
+    SDL*) grep -q "^held\|pointer=1" "$work/steal.out" ;;
     *) grep -q "not held: keyboard=0 pointer=1" "$work/steal.out" ;;
   esac || fail "$when: the probe did not steal what it can: $(cat "$work/steal.out")"
   expect_guarded "$when, the pointer stolen for 2 s"
