@@ -2,7 +2,8 @@
 # The password-protected saver against other X clients, on a virtual X server without a
 # window manager, again under openbox, and in SDL's window (--screen). After
 # each attack (its window unmapped, a window mapped over it, the window shrunk and moved,
-# its grabs stolen for a while, another window activated, raised and focused, before the
+# its window unmapped by a client grabbing at once, which wins the pointer alone (both
+# through SDL), another window activated, raised and focused, before the
 # prompt and while it is up), within 200 ms it must hold both
 # grabs again (another client's grab attempt fails), cover the screen (screenshot) and
 # have the keyboard focus; a wrong password typed through XTEST leaves it running, the
