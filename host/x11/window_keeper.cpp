@@ -6,7 +6,10 @@
 // and takes the grabs again. While something is lost it is tried again every
 // retry_interval. A grab or mapping still lost after report_after is reported on stderr
 // once, and its return once more; the tries never stop. Given covers, it selects
-// RandR's screen, CRTC and output changes on the root window and follows them.
+// RandR's screen, CRTC and output changes on the root window and follows them. The
+// keyboard grab is the stand-in's (an override-redirect InputOnly window of the keeper's,
+// which no manager reparents); before the keeper unmaps the window itself, the pointer
+// grab moves there too, and back once the window is shown again.
 #include "host/x11/window_keeper.h"
 
 #include <X11/extensions/Xrandr.h>
@@ -27,6 +30,8 @@ constexpr milliseconds report_after{500};
 // after this many requests in vain the window is taken from it.
 constexpr int managed_geometry_requests = 10;
 
+constexpr unsigned grabbed_pointer_events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
 // _NET_WM_STATE's action "add".
 constexpr long state_add = 1;
 
@@ -36,6 +41,19 @@ XErrorHandler previous_error_handler = nullptr;
 int on_x_error(Display* display, XErrorEvent* error) {
   if (display == watched_display) return 0;
   return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+}
+
+// At the bottom of the stack, so that it never lies between the pointer and a window.
+Window make_stand_in(Display* display, const win::PixelRect& area) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window window = XCreateWindow(
+      display, DefaultRootWindow(display), area.left, area.top,
+      static_cast<unsigned>(area.right - area.left), static_cast<unsigned>(area.bottom - area.top),
+      0, 0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+  XLowerWindow(display, window);
+  XMapWindow(display, window);
+  return window;
 }
 
 bool overlaps(const XWindowAttributes& a, const XWindowAttributes& b) {
@@ -53,6 +71,7 @@ WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
       root_(DefaultRootWindow(watch)),
       covering_(covering),
       window_manager_(window_manager),
+      stand_in_(make_stand_in(watch, covering)),
       net_wm_state_(XInternAtom(watch, "_NET_WM_STATE", False)),
       net_wm_state_fullscreen_(XInternAtom(watch, "_NET_WM_STATE_FULLSCREEN", False)),
       net_wm_state_above_(XInternAtom(watch, "_NET_WM_STATE_ABOVE", False)),
@@ -73,7 +92,10 @@ WindowKeeper::WindowKeeper(Display* watch, Display* input, Window window,
   // part beyond the picture, which keeps its size, never shows what lay there before.
   XSetWindowBackground(watch_, window_, BlackPixel(watch_, DefaultScreen(watch_)));
   top_level_ = top_level();
-  next_map_ = next_grab_ = next_raise_ = next_geometry_ = Clock::now();
+  // The grabs go on the input connection, which may be another: the stand-in must be
+  // shown when the server reads the first.
+  XSync(watch_, False);
+  next_map_ = next_grab_ = next_stand_in_ = next_raise_ = next_geometry_ = Clock::now();
   int error_base = 0;
   if (!XRRQueryExtension(watch_, &randr_event_base_, &error_base)) randr_event_base_ = -1;
 }
@@ -82,6 +104,8 @@ WindowKeeper::~WindowKeeper() {
   XUngrabKeyboard(input_, CurrentTime);
   XUngrabPointer(input_, CurrentTime);
   XFlush(input_);
+  XDestroyWindow(watch_, stand_in_);
+  XFlush(watch_);
   const XErrorHandler current = XSetErrorHandler(previous_error_handler);
   // A handler installed after ours stays; it may hand errors on to ours, which then
   // hands them on to the one before.
@@ -107,14 +131,28 @@ void WindowKeeper::handle(const XEvent& event) {
   switch (event.type) {
     case UnmapNotify:
       if (event.xunmap.window == window_) {
-        // The server gives up the grabs of a window that stops being viewable.
+        // The server gives up the grabs of a window that stops being viewable; the
+        // stand-in's stay.
         pointer_moved_by_server();
         mapped_ = false;
-        keyboard_held_ = pointer_held_ = false;
+        if (!parked_) pointer_held_ = false;
         next_map_ = Clock::now();
+      } else if (event.xunmap.window == top_level_ && top_level_ != window_) {
+        // A manager's frame around it: the window stays mapped but is no longer viewable.
+        if (!parked_) pointer_held_ = false;
+      } else if (event.xunmap.window == stand_in_) {
+        // Another client's doing.
+        stand_in_mapped_ = false;
+        keyboard_held_ = false;
+        if (parked_) pointer_held_ = false;
       }
       break;
     case MapNotify:
+      if (event.xmap.window == stand_in_) {
+        stand_in_mapped_ = true;
+        grabs_uncertain_ = true;
+      }
+      if (event.xmap.window == top_level_) grabs_uncertain_ = check_focus_ = true;
       if (event.xmap.window == window_) {
         pointer_moved_by_server();
         mapped_ = true;
@@ -134,6 +172,7 @@ void WindowKeeper::handle(const XEvent& event) {
     case ReparentNotify:
       if (event.xreparent.window == window_) {
         top_level_ = top_level();
+        grabs_uncertain_ = true;
         pointer_moved_by_server();
       }
       check_stacking_ = true;
@@ -145,7 +184,7 @@ void WindowKeeper::handle(const XEvent& event) {
       if (event.xfocus.window == window_) {
         check_focus_ = true;
         // Another client's keyboard grab moves the focus away in this mode; it can only
-        // have succeeded if ours was gone.
+        // have succeeded if ours was gone (ours moving to the stand-in does so too, once).
         if (event.xfocus.mode == NotifyGrab) keyboard_held_ = false;
         grabs_uncertain_ = true;
       }
@@ -169,6 +208,11 @@ void WindowKeeper::restore() {
     follow_monitors();
   }
   const Clock::time_point now = Clock::now();
+  if (!stand_in_mapped_ && now >= next_stand_in_) {
+    XLowerWindow(watch_, stand_in_);
+    XMapWindow(watch_, stand_in_);
+    next_stand_in_ = now + retry_interval;
+  }
   if (!mapped_) {
     if (now >= next_map_) {
       XMapRaised(watch_, window_);
@@ -203,30 +247,55 @@ void WindowKeeper::restore() {
       }
       if (raised) next_raise_ = now + retry_interval;
     }
-    if (grabs_uncertain_ || ((!keyboard_held_ || !pointer_held_) && now >= next_grab_)) {
-      take_grabs();
-    }
-    if (check_focus_) {
-      check_focus_ = false;
-      Window focus = None;
-      int revert = 0;
-      XGetInputFocus(watch_, &focus, &revert);
-      if (focus != window_) XSetInputFocus(watch_, window_, RevertToParent, CurrentTime);
-    }
+  }
+  // The keyboard's grab does not wait for the window.
+  if (grabs_uncertain_ || ((!keyboard_held_ || !pointer_held_) && now >= next_grab_)) {
+    take_grabs();
+  }
+  if (mapped_ && check_focus_) {
+    check_focus_ = false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(watch_, &focus, &revert);
+    if (focus != window_) XSetInputFocus(watch_, window_, RevertToParent, CurrentTime);
   }
   account(now);
   x11::send_requests(watch_);
 }
 
+bool WindowKeeper::grab_pointer(Window window) {
+  return XGrabPointer(input_, window, False, grabbed_pointer_events, GrabModeAsync,
+                      GrabModeAsync, window, None, CurrentTime) == GrabSuccess;
+}
+
 void WindowKeeper::take_grabs() {
   grabs_uncertain_ = false;
-  // Taking a grab this connection already holds only renews it.
-  keyboard_held_ = XGrabKeyboard(input_, window_, False, GrabModeAsync, GrabModeAsync,
-                                 CurrentTime) == GrabSuccess;
-  pointer_held_ =
-      XGrabPointer(input_, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                   GrabModeAsync, GrabModeAsync, window_, None, CurrentTime) == GrabSuccess;
+  // Taking a grab this connection already holds only renews it, or moves it to the new
+  // window at once; one that fails leaves the one held before. The keys go to the
+  // window while it has the focus, else to the stand-in: never elsewhere.
+  keyboard_held_ = stand_in_mapped_ && XGrabKeyboard(input_, stand_in_, True, GrabModeAsync,
+                                                     GrabModeAsync, CurrentTime) == GrabSuccess;
+  if (mapped_) {
+    if (grab_pointer(window_)) {
+      pointer_held_ = true;
+      parked_ = false;
+    } else if (!parked_) {
+      pointer_held_ = false;
+    }
+  }
   if (!keyboard_held_ || !pointer_held_) next_grab_ = Clock::now() + retry_interval;
+}
+
+bool WindowKeeper::park_pointer() {
+  if (!pointer_held_) return true;  // nothing to keep
+  if (!stand_in_mapped_) return false;
+  XMoveResizeWindow(watch_, stand_in_, covering_.left, covering_.top,
+                    static_cast<unsigned>(covering_.right - covering_.left),
+                    static_cast<unsigned>(covering_.bottom - covering_.top));
+  // The confinement is to the stand-in's new place.
+  XSync(watch_, False);
+  parked_ = grab_pointer(stand_in_);
+  return parked_;
 }
 
 Window WindowKeeper::top_level() {
@@ -323,10 +392,13 @@ void WindowKeeper::ask_window_manager() {
   for (Atom state : {net_wm_state_fullscreen_, net_wm_state_above_}) send_state(state_add, state);
 }
 
-void WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
+bool WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
   // Some managers keep a full-screen window on a monitor of their choice whatever it
   // asks (openbox, where two monitors overlap after one went off and came back). A window
   // of no manager's lies where the saver puts it, above every managed one.
+  // The server gives up the grabs of a window it unmaps, and a click before the pointer's
+  // is taken again would go to the window under it: the stand-in holds it meanwhile.
+  if (!park_pointer()) return false;
   std::fprintf(stderr,
                "spiegelflug: the window manager keeps the saver window off its monitor; "
                "the saver takes the window from the manager\n");
@@ -338,6 +410,7 @@ void WindowKeeper::take_from_window_manager(unsigned width, unsigned height) {
   XChangeWindowAttributes(watch_, window_, CWOverrideRedirect, &attributes);
   XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);
   XMapRaised(watch_, window_);
+  return true;
 }
 
 bool WindowKeeper::lies_over_area(Window window) {
@@ -360,6 +433,8 @@ void WindowKeeper::keep_geometry() {
   const unsigned width = static_cast<unsigned>(covering_.right - covering_.left);
   const unsigned height = static_cast<unsigned>(covering_.bottom - covering_.top);
   if (window_manager_ && geometry_misses_ >= managed_geometry_requests) {
+    // Not taken now (the pointer's grab could not move), it is tried again at the next
+    // miss.
     take_from_window_manager(width, height);
   } else {
     XMoveResizeWindow(watch_, window_, covering_.left, covering_.top, width, height);

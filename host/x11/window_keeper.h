@@ -20,6 +20,16 @@
 // the new covers above. A move that does not take (a window manager refused it) is asked
 // again every retry_interval; a manager that still refuses after some tries loses the
 // window, which becomes override-redirect (said on stderr) and so covers its area.
+// The server gives up the grabs of a window that stops being viewable, which a manager
+// reparenting it (at its start) and the keeper taking it do; keys typed then would go
+// to the window with the focus. So the keyboard grab is the stand-in's, an InputOnly
+// window of the keeper's over the area, at the bottom of the stack, which no manager
+// touches: it reports the keys to the window while the window has the focus (the keeper
+// gives it the focus), else as events of the stand-in. The pointer's grab is the window's
+// (it confines the pointer there, and its cursor is the window's); before the keeper
+// unmaps the window it moves to the stand-in, and the window is taken only then, and back
+// once the window is shown. A manager that reparents the window still makes the
+// pointer's grab go for the moment the keeper needs to take it again.
 // It also tells the owner which motions of the pointer are the user's. The grab confines
 // the pointer to the window; when the window, its frame or the screen moves or shrinks
 // away from the pointer, the server puts the pointer back inside and reports that as a
@@ -81,7 +91,12 @@ class WindowKeeper {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // The pointer's grab on `window`, confining the pointer to it; true when it holds.
+  bool grab_pointer(Window window);
   void take_grabs();
+  // Moves the pointer's grab to the stand-in, over the area; false, with it still on the
+  // window, when it could not move.
+  bool park_pointer();
   // Whether a viewable window above `top` (a child of the root) overlaps it.
   bool covered(Window top);
   void raise();
@@ -89,7 +104,8 @@ class WindowKeeper {
   // Asks for the window over its area unless it lies there, and again every
   // retry_interval until it does.
   void keep_geometry();
-  void take_from_window_manager(unsigned width, unsigned height);
+  // False when it is not taken (see park_pointer).
+  bool take_from_window_manager(unsigned width, unsigned height);
   // Whether `window` (ours, or its frame) lies exactly over the area.
   bool lies_over_area(Window window);
   void follow_monitors();
@@ -109,6 +125,7 @@ class WindowKeeper {
   std::vector<Window> companions_;  // the other monitors' covers, override-redirect
   std::function<CoverLayout()> follow_;
   bool window_manager_;
+  Window stand_in_;  // holds the keyboard's grab, and the pointer's while parked_
   Atom net_wm_state_, net_wm_state_fullscreen_, net_wm_state_above_, net_active_window_;
   int randr_event_base_ = -1;  // -1: the server has no RandR
   Window top_level_ = None;  // top_level() as it was at the last reparenting
@@ -119,6 +136,8 @@ class WindowKeeper {
   bool remapped_ = false;  // mapped again by the keeper: the manager must be asked again
   bool keyboard_held_ = false;
   bool pointer_held_ = false;
+  bool parked_ = false;  // the pointer's grab held is the stand-in's
+  bool stand_in_mapped_ = true;
   bool grabs_uncertain_ = true;  // held, as far as the keeper knows, but maybe no longer
   bool check_stacking_ = true;
   bool check_focus_ = true;
@@ -128,6 +147,7 @@ class WindowKeeper {
   Clock::time_point next_geometry_;
   Clock::time_point next_map_;
   Clock::time_point next_grab_;
+  Clock::time_point next_stand_in_;
   Clock::time_point next_raise_;
   std::optional<Clock::time_point> lost_since_;
   bool reported_ = false;

@@ -2,7 +2,8 @@
 # The password-protected saver against other X clients, on a virtual X server without a
 # window manager, again under openbox, and in SDL's window (--screen). After
 # each attack (its window unmapped, a window mapped over it, the window shrunk and moved,
-# its grabs stolen for a while, another window activated, raised and focused, before the
+# its window unmapped by a client grabbing at once, which wins the pointer alone (both
+# through SDL), another window activated, raised and focused, before the
 # prompt and while it is up), within 200 ms it must hold both
 # grabs again (another client's grab attempt fails), cover the screen (screenshot) and
 # have the keyboard focus; a wrong password typed through XTEST leaves it running, the
@@ -145,9 +146,15 @@ attacks() {
   xdotool windowsize "$window" 300 200 windowmove "$window" 400 300
   expect_guarded "$when, the window shrunk and moved"
 
+  # The keyboard's grab is not the window's: unmapping the window frees the pointer alone.
+  # SDL lets go of its connection's grabs when it sees its window hidden: there the probe
+  # may take both.
   "$probe" steal "$window" 800 >"$work/steal.out"
-  grep -q held "$work/steal.out" || fail "$when: the probe could not steal the grabs"
-  expect_guarded "$when, the grabs stolen for 800 ms"
+  case "$when" in
+    SDL*) grep -q "^held\|pointer=1" "$work/steal.out" ;;
+    *) grep -q "not held: keyboard=0 pointer=1" "$work/steal.out" ;;
+  esac || fail "$when: the probe did not steal what it can: $(cat "$work/steal.out")"
+  expect_guarded "$when, the pointer stolen for 2 s"
 }
 
 # run_mode MODE [saver options]
@@ -194,10 +201,10 @@ run_mode() {
   xdotool key Return
   expect_status "$mode: the right password" 0 "$saver_pid"
   saver_pid=""
-  if grep -q "another program holds the keyboard and the pointer" "$work/saver.log"; then
-    pass "$mode: the stolen grabs were reported"
+  if grep -q "another program holds the \(keyboard and the \)\?pointer" "$work/saver.log"; then
+    pass "$mode: the stolen pointer was reported"
   else
-    fail "$mode: no report of the stolen grabs on stderr"
+    fail "$mode: no report of the stolen pointer on stderr"
   fi
   echo "--- $mode: the saver's stderr"
   cat "$work/saver.log"
