@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Shared by the live benchmarks: where their own X clients (bench/live's idle_client and
-# first_content) were built. Source it; it defines functions only.
+# first_content) were built, and the savers named on their command lines. Source it; it
+# defines functions only.
 
 # live_tool NAME BINARY: the built tool, beside the saver BINARY's build folder or else in
 # this checkout's build/ci; prints its path, or fails and says how to build it.
@@ -14,4 +15,26 @@ live_tool() {
   done
   echo "build $name first (bench/live; first_content needs libxdamage-dev)" >&2
   return 1
+}
+
+# read_savers SCRIPT [LABEL=]PATH...: the savers to measure, in order, into the arrays
+# savers (their labels: LABEL, else spiegelflug, or spiegelflugN for several) and
+# saver_binary (label to absolute path); a PATH that is no program ends the script with 2.
+read_savers() {
+  local script="$1" argument label path
+  shift
+  declare -gA saver_binary=()
+  savers=()
+  for argument in "$@"; do
+    label=spiegelflug
+    [ $# -gt 1 ] && label="spiegelflug$((${#savers[@]} + 1))"
+    path="$argument"
+    if [[ "$argument" == *=* ]]; then
+      label="${argument%%=*}"
+      path="${argument#*=}"
+    fi
+    [ -x "$path" ] || { echo "$script: $path is no program" >&2; exit 2; }
+    saver_binary[$label]="$(realpath "$path")"
+    savers+=("$label")
+  done
 }

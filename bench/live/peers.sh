@@ -52,21 +52,10 @@ if [ $# -lt 1 ]; then
   echo "usage: $0 [--quick] [--cpus CLIENT,SERVER] [--seconds S] [--rounds N] [LABEL=]PATH/TO/spiegelflug..." >&2
   exit 2
 fi
-# The savers by label.
-declare -A saver_binary=()
-savers=()
-for argument in "$@"; do
-  label=spiegelflug
-  [ $# -gt 1 ] && label="spiegelflug$((${#savers[@]} + 1))"
-  path="$argument"
-  if [[ "$argument" == *=* ]]; then
-    label="${argument%%=*}"
-    path="${argument#*=}"
-  fi
-  [ -x "$path" ] || { echo "peers: $path is no program" >&2; exit 2; }
-  saver_binary[$label]="$(realpath "$path")"
-  savers+=("$label")
-done
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=live_tools.sh
+. "$here/live_tools.sh"
+read_savers peers "$@"
 client_cpu="${cpus%,*}"
 server_cpu="${cpus#*,}"
 # The CPUs everything else runs on: all that this process may use but the two above.
@@ -75,7 +64,6 @@ elsewhere=$(taskset -c -p $$ | sed 's/.*: //' | tr ',' '\n' |
     last = NF > 1 ? $2 : $1
     for (c = $1; c <= last; ++c) if (c != a && c != b) printf "%s%d", n++ ? "," : "", c
   }')
-here="$(cd "$(dirname "$0")" && pwd)"
 hacks_dir=/usr/libexec/xscreensaver
 
 kinds=(xvfb xorg)
@@ -92,8 +80,6 @@ if [ "$quick" = 1 ]; then
   rounds=1
 fi
 
-# shellcheck source=live_tools.sh
-. "$here/live_tools.sh"
 idle=$(live_tool idle_client "${saver_binary[${savers[0]}]}") || exit 1
 
 for tool in Xvfb Xorg xdpyinfo taskset; do

@@ -35,28 +35,15 @@ if [ $# -lt 1 ]; then
   echo "usage: $0 [--cpus CLIENT,SERVER,WATCHER] [--rounds N] [--sizes \"WxH...\"] [LABEL=]PATH/TO/spiegelflug..." >&2
   exit 2
 fi
-IFS=, read -r client_cpu server_cpu watcher_cpu <<<"$cpus"
-declare -A saver_binary=()
-savers=()
-for argument in "$@"; do
-  label=spiegelflug
-  [ $# -gt 1 ] && label="spiegelflug$((${#savers[@]} + 1))"
-  path="$argument"
-  if [[ "$argument" == *=* ]]; then
-    label="${argument%%=*}"
-    path="${argument#*=}"
-  fi
-  [ -x "$path" ] || { echo "startup: $path is no program" >&2; exit 2; }
-  saver_binary[$label]="$(realpath "$path")"
-  savers+=("$label")
-done
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=live_tools.sh
+. "$here/live_tools.sh"
+read_savers startup "$@"
+IFS=, read -r client_cpu server_cpu watcher_cpu <<<"$cpus"
 hacks_dir=/usr/libexec/xscreensaver
 kinds=(xvfb xorg)
 programs=("${savers[@]}" idle penrose popsquares deco)
 
-# shellcheck source=live_tools.sh
-. "$here/live_tools.sh"
 watcher=$(live_tool first_content "${saver_binary[${savers[0]}]}") || exit 1
 idle=$(live_tool idle_client "${saver_binary[${savers[0]}]}") || exit 1
 for tool in Xvfb Xorg xdpyinfo taskset; do
